@@ -1,0 +1,19 @@
+#pragma once
+// Small text helpers shared across the core.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ombrel {
+
+// Replaces every byte sequence that is not valid UTF-8 with U+FFFD, as paths and tool
+// output are shown to the page as text.
+std::string toValidUtf8(std::string_view bytes);
+
+std::string trim(std::string_view text);
+std::vector<std::string> splitLines(std::string_view text);
+bool startsWith(std::string_view text, std::string_view prefix);
+bool endsWith(std::string_view text, std::string_view suffix);
+
+}  // namespace ombrel

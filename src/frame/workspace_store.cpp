@@ -1,0 +1,105 @@
+#include "frame/workspace_store.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/atomic_file.h"
+#include "core/event_bus.h"
+#include "core/text.h"
+
+namespace ombrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string withoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+}  // namespace
+
+WorkspaceStore::WorkspaceStore(std::string root, EventBus* bus) : m_root(withoutTrailingSlashes(std::move(root))), m_bus(bus) {}
+
+std::string WorkspaceStore::root() const {
+  std::lock_guard lock(m_mutex);
+  return m_root;
+}
+
+void WorkspaceStore::setRoot(std::string root) {
+  std::lock_guard lock(m_mutex);
+  m_root = withoutTrailingSlashes(std::move(root));
+}
+
+bool WorkspaceStore::isValidName(const std::string& name) {
+  if (name.empty()) return false;
+  if (name.find('\0') != std::string::npos) return false;
+  if (name.find("..") != std::string::npos) return false;
+  if (name.find('\\') != std::string::npos || name.find(':') != std::string::npos) return false;
+  if (name.front() == '/') return false;
+  return true;
+}
+
+std::string WorkspaceStore::dataFolder() const { return root() + "/data"; }
+
+Result<std::string> WorkspaceStore::documentFilePath(const std::string& name) const {
+  if (!isValidName(name)) return Result<std::string>::failure(kInvalidDataPathMessage);
+  return Result<std::string>::success(dataFolder() + "/" + name + ".json");
+}
+
+Result<std::string> WorkspaceStore::documentFolderPath(const std::string& name) const {
+  if (!isValidName(name)) return Result<std::string>::failure(kInvalidDataPathMessage);
+  return Result<std::string>::success(dataFolder() + "/" + name);
+}
+
+std::string WorkspaceStore::checklistPath(int year) const { return dataFolder() + "/" + std::to_string(year) + "-checklist.md"; }
+
+Result<std::optional<Json>> WorkspaceStore::readDocument(const std::string& name) const {
+  using R = Result<std::optional<Json>>;
+  const auto path = documentFilePath(name);
+  if (!path) return R::failure(path.error());
+  const auto text = readWholeFile(*path);
+  if (!text) return R::success(std::nullopt);
+  Json value = Json::parse(*text, nullptr, false);
+  if (value.is_discarded()) return R::success(std::nullopt);
+  return R::success(std::move(value));
+}
+
+Status WorkspaceStore::writeDocument(const std::string& name, const Json& value, WriteOptions options) const {
+  const auto path = documentFilePath(name);
+  if (!path) return errorStatus(path.error());
+  std::error_code ec;
+  fs::create_directories(fs::path(*path).parent_path(), ec);  // a failure shows in the write below
+  const Status written = writeFileAtomically(*path, toDocumentText(value));
+  if (!written) return written;
+  if (options.announce && m_bus) m_bus->emit(events::kDataSaved, Json(name));
+  return okStatus();
+}
+
+Result<std::vector<std::string>> WorkspaceStore::listDocuments(const std::string& folder) const {
+  using R = Result<std::vector<std::string>>;
+  const auto path = documentFolderPath(folder);
+  if (!path) return R::failure(path.error());
+  std::vector<std::string> names;
+  std::error_code ec;
+  fs::directory_iterator it(*path, ec);
+  if (ec) return R::success({});
+  for (const auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
+    if (ec) return R::success({});
+    const std::string entry = it->path().filename().string();
+    if (!endsWith(entry, ".json")) continue;
+    std::string record = entry;
+    record.erase(record.find(".json"), 5);
+    names.push_back(std::move(record));
+  }
+  return R::success(std::move(names));
+}
+
+WorkspaceStore& currentWorkspace() {
+  static WorkspaceStore store = [] {
+    const char* root = std::getenv("QUILLON_PROJECT_ROOT");
+    return WorkspaceStore(root && *root ? root : ".", &eventBus());
+  }();
+  return store;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,66 @@
+#pragma once
+// The tax workspace: a folder the user chose, holding one tax year's data as JSON documents
+// under data/. Every reader and writer goes through this class; none builds a path itself.
+//
+// A document name is a relative, slash-separated path without extension ("taxpayer",
+// "income/w2s"). Names that could leave the data folder are refused before any file is
+// touched, with kInvalidDataPathMessage, for reads and listings as well as writes.
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace ombrel {
+
+class EventBus;
+
+inline constexpr const char* kInvalidDataPathMessage = "Invalid data path: path traversal is not permitted";
+
+struct WriteOptions {
+  // False for writes that must not announce a change (notes the engine keeps for itself):
+  // a live summary recomputing on every "data:saved" would otherwise loop.
+  bool announce = true;
+};
+
+class WorkspaceStore {
+ public:
+  // `bus` receives "data:saved"; null publishes nothing.
+  explicit WorkspaceStore(std::string root = ".", EventBus* bus = nullptr);
+
+  std::string root() const;
+  // Trailing slashes are removed: "/x/y///" becomes "/x/y".
+  void setRoot(std::string root);
+
+  static bool isValidName(const std::string& name);
+  Result<std::string> documentFilePath(const std::string& name) const;
+  Result<std::string> documentFolderPath(const std::string& name) const;
+  // root + "/data/" + year + "-checklist.md"
+  std::string checklistPath(int year) const;
+  std::string dataFolder() const;
+
+  // The parsed document; nothing when the file is missing, unreadable or not JSON.
+  // Fails only for a name that breaks the name rule.
+  Result<std::optional<Json>> readDocument(const std::string& name) const;
+
+  // Writes atomically (creating folders), then publishes "data:saved" with the name.
+  Status writeDocument(const std::string& name, const Json& value, WriteOptions options = {}) const;
+
+  // Names of the folder's records: entries ending in ".json" with the first ".json" removed,
+  // in directory order. Empty when the folder is missing or unreadable.
+  Result<std::vector<std::string>> listDocuments(const std::string& folder) const;
+
+ private:
+  mutable std::mutex m_mutex;
+  std::string m_root;
+  EventBus* m_bus;
+};
+
+// The application's current workspace, publishing on the application's bus. Its root starts
+// as "." (or QUILLON_PROJECT_ROOT when that variable is set, for development).
+WorkspaceStore& currentWorkspace();
+
+}  // namespace ombrel

@@ -1,0 +1,131 @@
+// Workspace documents, the application configuration and the logger, for the front end.
+
+#include <chrono>
+#include <ctime>
+
+#include "core/app_log.h"
+#include "frame/app_config.h"
+#include "frame/workspace_store.h"
+#include "host/command_table.h"
+#include "host/commands/register.h"
+#include "host/native_config_host.h"
+
+namespace ombrel {
+
+namespace {
+Result<Json> ok(Json value = nullptr) { return Result<Json>::success(std::move(value)); }
+Result<Json> fail(const std::string& error) { return Result<Json>::failure(error); }
+
+std::string isoTimestampNow() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  char out[40];
+  std::snprintf(out, sizeof out, "%s.%03dZ", text, static_cast<int>(millis));
+  return out;
+}
+
+int currentYear() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+appLog::Level levelFrom(const std::string& name) {
+  if (name == "debug") return appLog::Level::Debug;
+  if (name == "warn") return appLog::Level::Warn;
+  if (name == "error") return appLog::Level::Error;
+  return appLog::Level::Info;
+}
+}  // namespace
+
+void registerFrameCommands(CommandTable& table) {
+  table.add("workspace_root", {}, [](const Json&) { return ok(currentWorkspace().root()); });
+  table.add("set_workspace_root", {{"path"}}, [](const Json& args) {
+    currentWorkspace().setRoot(args.at("path").get<std::string>());
+    return ok(currentWorkspace().root());
+  });
+  table.add("read_document", {{"name"}}, [](const Json& args) {
+    const auto document = currentWorkspace().readDocument(args.at("name").get<std::string>());
+    if (!document) return fail(document.error());
+    return ok(document.value() ? *document.value() : Json(nullptr));
+  });
+  table.add("write_document", {{"name"}, {"value", ArgKind::Any}}, [](const Json& args) {
+    const Status written = currentWorkspace().writeDocument(args.at("name").get<std::string>(), args.at("value"));
+    return written ? ok() : fail(written.error());
+  });
+  table.add("list_documents", {{"folder"}}, [](const Json& args) {
+    const auto names = currentWorkspace().listDocuments(args.at("folder").get<std::string>());
+    if (!names) return fail(names.error());
+    return ok(Json(names.value()));
+  });
+  table.add("checklist_path", {{"year", ArgKind::OptionalAny}}, [](const Json& args) {
+    int year = currentYear();
+    if (const auto it = args.find("year"); it != args.end() && it->is_number_integer()) year = it->get<int>();
+    if (const auto it = args.find("year"); it != args.end() && it->is_string()) year = std::atoi(it->get<std::string>().c_str());
+    return ok(currentWorkspace().checklistPath(year));
+  });
+
+  table.add("load_app_config", {}, [](const Json&) { return ok(appConfig().load()); });
+  table.add("set_app_config_value", {{"key"}, {"value", ArgKind::OptionalAny}}, [](const Json& args) {
+    const auto it = args.find("value");
+    appConfig().setValue(args.at("key").get<std::string>(), it == args.end() ? std::nullopt : std::optional<Json>(*it));
+    return ok(appConfig().load());
+  });
+  table.add("save_app_config", {{"config", ArgKind::Any}}, [](const Json& args) {
+    if (!args.at("config").is_object()) return fail("invalid args `config` for command `save_app_config`: expected an object");
+    appConfig().save(args.at("config"));
+    return ok();
+  });
+  table.add("reset_app_config", {}, [](const Json&) {
+    const Status reset = appConfig().reset();
+    return reset ? ok() : fail(reset.error());
+  });
+  table.add("is_onboarded", {}, [](const Json&) { return ok(appConfig().isOnboarded()); });
+  table.add("complete_onboarding", {{"workingDirectory"}, {"mode"}, {"taxYear", ArgKind::Any}}, [](const Json& args) {
+    const Json& year = args.at("taxYear");
+    int taxYear = year.is_number_integer() ? year.get<int>() : year.is_string() ? std::atoi(year.get<std::string>().c_str()) : 0;
+    if (taxYear <= 0) return fail("invalid args `taxYear` for command `complete_onboarding`: expected a year");
+    const std::string dir = args.at("workingDirectory").get<std::string>();
+    appConfig().completeOnboarding(dir, args.at("mode").get<std::string>(), taxYear);
+    currentWorkspace().setRoot(dir);
+    return ok();
+  });
+  table.add("save_onboarding_draft", {{"step", ArgKind::Any}, {"data", ArgKind::OptionalAny}}, [](const Json& args) {
+    const auto data = args.find("data");
+    appConfig().saveOnboardingDraft(args.at("step"), data == args.end() ? Json::object() : *data, isoTimestampNow());
+    return ok();
+  });
+  table.add("load_onboarding_draft", {}, [](const Json&) { return ok(appConfig().loadOnboardingDraft()); });
+  table.add("clear_onboarding_draft", {}, [](const Json&) {
+    appConfig().clearOnboardingDraft();
+    return ok();
+  });
+
+  table.add("set_debug_logging", {{"enabled", ArgKind::Any}}, [](const Json& args) {
+    const Json& enabled = args.at("enabled");
+    const bool on = enabled.is_boolean() ? enabled.get<bool>() : enabled == "true";
+    if (const auto error = appLog::setDebugLogging(on)) return fail(*error);
+    return ok();
+  });
+  table.add("is_debug_logging_enabled", {}, [](const Json&) { return ok(appLog::isDebugLoggingEnabled()); });
+  table.add("get_log_dir_path", {}, [](const Json&) { return ok(appLog::getLogDirPath()); });
+  table.add("read_recent_log_lines", {{"count", ArgKind::OptionalAny}}, [](const Json& args) {
+    int count = 200;
+    if (const auto it = args.find("count"); it != args.end() && it->is_number_integer()) count = it->get<int>();
+    return ok(appLog::readRecentLogLines(count));
+  });
+  table.add("app_log", {{"level"}, {"scope"}, {"message"}, {"data", ArgKind::OptionalAny}}, [](const Json& args) {
+    const auto data = args.find("data");
+    appLog::write(levelFrom(args.at("level").get<std::string>()), args.at("scope").get<std::string>(),
+                  args.at("message").get<std::string>(), data == args.end() ? std::nullopt : std::optional<Json>(*data));
+    return ok();
+  });
+}
+
+}  // namespace ombrel

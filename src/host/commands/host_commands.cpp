@@ -1,0 +1,53 @@
+// The host's native commands: the user configuration folder, the key store and the project
+// root. Argument names and result shapes are fixed because the front end relies on them.
+
+#include <filesystem>
+
+#include "core/text.h"
+#include "host/command_table.h"
+#include "host/commands/register.h"
+#include "host/config_folder.h"
+#include "host/key_store.h"
+
+namespace ombrel {
+
+namespace {
+Result<Json> fromPath(const Result<std::string>& path) {
+  if (!path) return Result<Json>::failure(path.error());
+  return Result<Json>::success(Json(toValidUtf8(*path)));
+}
+
+Result<Json> fromStatus(const Status& status) {
+  if (!status) return Result<Json>::failure(status.error());
+  return Result<Json>::success(Json(nullptr));
+}
+}  // namespace
+
+std::string currentProjectRoot() {
+  std::error_code ec;
+  const auto path = std::filesystem::current_path(ec);
+  if (ec) return ".";
+  return toValidUtf8(path.string());
+}
+
+void registerHostCommands(CommandTable& table) {
+  table.add("get_user_config_dir", {}, [](const Json&) { return fromPath(ensureSecureConfigDir()); });
+  table.add("get_user_config_path", {}, [](const Json&) { return fromPath(userConfigFilePath()); });
+  table.add("reset_user_config", {}, [](const Json&) { return fromStatus(resetUserConfig()); });
+
+  table.add("store_api_key", {{"service"}, {"key"}}, [](const Json& args) {
+    return fromStatus(defaultKeyStore().store(args.at("service").get<std::string>(), args.at("key").get<std::string>()));
+  });
+  table.add("get_api_key", {{"service"}}, [](const Json& args) {
+    const auto key = defaultKeyStore().get(args.at("service").get<std::string>());
+    if (!key) return Result<Json>::failure(key.error());
+    return Result<Json>::success(key.value() ? Json(*key.value()) : Json(nullptr));
+  });
+  table.add("delete_api_key", {{"service"}}, [](const Json& args) {
+    return fromStatus(defaultKeyStore().remove(args.at("service").get<std::string>()));
+  });
+
+  table.add("get_project_root", {}, [](const Json&) { return Result<Json>::success(Json(currentProjectRoot())); });
+}
+
+}  // namespace ombrel

@@ -12,6 +12,7 @@ DEBIAN_PACKAGES=(
   libtesseract-dev tesseract-ocr-eng
   libcurl4-openssl-dev libssl-dev
   libcpp-httplib-dev
+  libpcre2-dev
   libminizip-dev libpugixml-dev libfreexl-dev zlib1g-dev
   libsecret-1-dev libglib2.0-dev gnome-keyring dbus dbus-x11 libsecret-tools
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -22,6 +22,7 @@ class SecretServiceSession {
   bool m_started = false;
   std::string m_failure;
   int m_busPid = 0;
+  int m_keyringPid = 0;
   std::optional<ScopedEnv> m_bus, m_dataHome, m_runtimeDir;
 };
 

@@ -31,16 +31,22 @@ void TempDir::write(const std::string& relative, const std::string& text) const 
 
 ScopedEnv::ScopedEnv(std::string name, const std::optional<std::string>& value) : m_name(std::move(name)) {
   if (const char* previous = std::getenv(m_name.c_str())) m_previous = previous;
-  if (value) ::setenv(m_name.c_str(), value->c_str(), 1);
-  else ::unsetenv(m_name.c_str());
+  if (value)
+    ::setenv(m_name.c_str(), value->c_str(), 1);
+  else
+    ::unsetenv(m_name.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-  if (m_previous) ::setenv(m_name.c_str(), m_previous->c_str(), 1);
-  else ::unsetenv(m_name.c_str());
+  if (m_previous)
+    ::setenv(m_name.c_str(), m_previous->c_str(), 1);
+  else
+    ::unsetenv(m_name.c_str());
 }
 
-std::string fixturePath(const std::string& relative) { return std::string(OMBREL_FIXTURES_DIR) + "/" + relative; }
+std::string fixturePath(const std::string& relative) {
+  return std::string(OMBREL_FIXTURES_DIR) + "/" + relative;
+}
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

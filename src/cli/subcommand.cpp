@@ -17,7 +17,9 @@ bool registerSubcommand(Subcommand subcommand) {
   return true;
 }
 
-const std::map<std::string, Subcommand>& subcommands() { return registry(); }
+const std::map<std::string, Subcommand>& subcommands() {
+  return registry();
+}
 
 Arguments::Arguments(std::vector<std::string> words, std::vector<std::string> optionsWithValue) {
   for (std::size_t i = 0; i < words.size(); ++i) {
@@ -43,7 +45,9 @@ Arguments::Arguments(std::vector<std::string> words, std::vector<std::string> op
   }
 }
 
-bool Arguments::flag(const std::string& name) const { return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end(); }
+bool Arguments::flag(const std::string& name) const {
+  return std::find(m_flags.begin(), m_flags.end(), name) != m_flags.end();
+}
 
 std::optional<std::string> Arguments::option(const std::string& name) const {
   const auto it = m_options.find(name);

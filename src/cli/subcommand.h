@@ -16,7 +16,7 @@ namespace ombrel::cli {
 class Arguments {
  public:
   Arguments(std::vector<std::string> words, std::vector<std::string> optionsWithValue);
-  bool flag(const std::string& name) const;                       // "--json"
+  bool flag(const std::string& name) const;                          // "--json"
   std::optional<std::string> option(const std::string& name) const;  // "--workspace"
   const std::vector<std::string>& positional() const { return m_positional; }
   // The first word that is neither a known option nor a flag the subcommand accepts.

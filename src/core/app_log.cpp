@@ -14,16 +14,20 @@
 namespace ombrel::appLog {
 
 namespace {
-std::mutex g_mutex;                 // guards the switch state and the file appends
+std::mutex g_mutex;                  // guards the switch state and the file appends
 std::optional<bool> g_debugEnabled;  // read once per run
 std::atomic<bool> g_consoleEnabled{true};
 
 const char* levelName(Level level) {
   switch (level) {
-    case Level::Debug: return "DEBUG";
-    case Level::Info: return "INFO";
-    case Level::Warn: return "WARN";
-    case Level::Error: return "ERROR";
+    case Level::Debug:
+      return "DEBUG";
+    case Level::Info:
+      return "INFO";
+    case Level::Warn:
+      return "WARN";
+    case Level::Error:
+      return "ERROR";
   }
   return "INFO";
 }
@@ -79,9 +83,13 @@ std::optional<std::string> setDebugLogging(bool on) {
   return std::nullopt;
 }
 
-std::string getLogDirPath() { return appLogDirectory(); }
+std::string getLogDirPath() {
+  return appLogDirectory();
+}
 
-std::string logFilePath() { return appLogDirectory() + "/ombrel.log"; }
+std::string logFilePath() {
+  return appLogDirectory() + "/ombrel.log";
+}
 
 std::string readRecentLogLines(int count) {
   if (count <= 0) return "";
@@ -99,7 +107,9 @@ std::string readRecentLogLines(int count) {
   return out;
 }
 
-void setConsoleEnabled(bool enabled) { g_consoleEnabled = enabled; }
+void setConsoleEnabled(bool enabled) {
+  g_consoleEnabled = enabled;
+}
 
 void resetForTesting() {
   std::lock_guard lock(g_mutex);

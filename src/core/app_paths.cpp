@@ -13,7 +13,9 @@ std::string environment(const char* name) {
 }
 }  // namespace
 
-std::string homeDirectory() { return environment("HOME"); }
+std::string homeDirectory() {
+  return environment("HOME");
+}
 
 std::string appDataDirectory() {
 #ifdef __APPLE__
@@ -39,6 +41,8 @@ std::string desktopDirectory() {
   return desktop;
 }
 
-std::string settingsStorePath() { return appDataDirectory() + "/settings.json"; }
+std::string settingsStorePath() {
+  return appDataDirectory() + "/settings.json";
+}
 
 }  // namespace ombrel

@@ -8,10 +8,10 @@
 
 namespace ombrel {
 
-std::string homeDirectory();         // $HOME, or "" when unset
-std::string appDataDirectory();      // the per-application data folder
-std::string appLogDirectory();       // the per-application log folder
-std::string desktopDirectory();      // $XDG_DESKTOP_DIR or ~/Desktop
-std::string settingsStorePath();     // appDataDirectory() + "/settings.json"
+std::string homeDirectory();      // $HOME, or "" when unset
+std::string appDataDirectory();   // the per-application data folder
+std::string appLogDirectory();    // the per-application log folder
+std::string desktopDirectory();   // $XDG_DESKTOP_DIR or ~/Desktop
+std::string settingsStorePath();  // appDataDirectory() + "/settings.json"
 
 }  // namespace ombrel

@@ -13,7 +13,9 @@
 namespace ombrel {
 
 namespace {
-std::string systemError(int error) { return std::strerror(error); }
+std::string systemError(int error) {
+  return std::strerror(error);
+}
 
 std::string temporaryPathFor(const std::string& path) {
   static std::atomic<unsigned> counter{0};

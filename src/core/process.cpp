@@ -153,8 +153,10 @@ Result<ProcessOutcome> runProcess(const std::string& program, const std::vector<
   LineSplitter stderrLines{options.onStderrLine, {}};
   std::size_t inputWritten = 0;
   const std::string& input = options.standardInput;
-  if (input.empty()) closeIfOpen(inPipe[1]);
-  else ::fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
+  if (input.empty())
+    closeIfOpen(inPipe[1]);
+  else
+    ::fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
 
   while (outPipe[0] >= 0 || errPipe[0] >= 0 || inPipe[1] >= 0) {
     pollfd fds[3];
@@ -189,8 +191,10 @@ Result<ProcessOutcome> runProcess(const std::string& program, const std::vector<
           stderrLines.feed(buffer, static_cast<std::size_t>(n));
         }
       } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        if (fds[i].fd == outPipe[0]) closeIfOpen(outPipe[0]);
-        else closeIfOpen(errPipe[0]);
+        if (fds[i].fd == outPipe[0])
+          closeIfOpen(outPipe[0]);
+        else
+          closeIfOpen(errPipe[0]);
       }
     }
   }

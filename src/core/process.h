@@ -21,7 +21,7 @@ struct ProcessOutcome {
 
 struct ProcessOptions {
   std::string standardInput;
-  bool captureOutput = true;          // false sends output to /dev/null
+  bool captureOutput = true;  // false sends output to /dev/null
   std::optional<std::string> workingDirectory;
   // Called with each complete line (without its line break) as it arrives; the final piece
   // without a line break is delivered at exit. When set, output is still captured.

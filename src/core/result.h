@@ -35,7 +35,11 @@ class [[nodiscard]] Result {
 
 using Status = Result<Unit>;
 
-inline Status okStatus() { return Status::success(Unit{}); }
-inline Status errorStatus(std::string error) { return Status::failure(std::move(error)); }
+inline Status okStatus() {
+  return Status::success(Unit{});
+}
+inline Status errorStatus(std::string error) {
+  return Status::failure(std::move(error));
+}
 
 }  // namespace ombrel

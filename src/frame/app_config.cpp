@@ -64,8 +64,10 @@ Json AppConfigStore::readFromDisk(bool& cacheable) {
     if (fs::exists(legacy, ec)) {
       const auto text = readWholeFile(legacy);
       const Status copied = text ? writeFileAtomically(*path, *text, 0600) : errorStatus("Failed to read " + legacy);
-      if (copied) appLog::info(kScope, "Migrated legacy config from " + legacy + " \xE2\x86\x92 " + *path);
-      else appLog::warn(kScope, "Legacy migration skipped:", Json(copied.error()));
+      if (copied)
+        appLog::info(kScope, "Migrated legacy config from " + legacy + " \xE2\x86\x92 " + *path);
+      else
+        appLog::warn(kScope, "Legacy migration skipped:", Json(copied.error()));
     }
   }
   if (!fs::exists(*path, ec)) {

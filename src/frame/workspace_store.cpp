@@ -39,7 +39,9 @@ bool WorkspaceStore::isValidName(const std::string& name) {
   return true;
 }
 
-std::string WorkspaceStore::dataFolder() const { return root() + "/data"; }
+std::string WorkspaceStore::dataFolder() const {
+  return root() + "/data";
+}
 
 Result<std::string> WorkspaceStore::documentFilePath(const std::string& name) const {
   if (!isValidName(name)) return Result<std::string>::failure(kInvalidDataPathMessage);
@@ -51,7 +53,9 @@ Result<std::string> WorkspaceStore::documentFolderPath(const std::string& name) 
   return Result<std::string>::success(dataFolder() + "/" + name);
 }
 
-std::string WorkspaceStore::checklistPath(int year) const { return dataFolder() + "/" + std::to_string(year) + "-checklist.md"; }
+std::string WorkspaceStore::checklistPath(int year) const {
+  return dataFolder() + "/" + std::to_string(year) + "-checklist.md";
+}
 
 Result<std::optional<Json>> WorkspaceStore::readDocument(const std::string& name) const {
   using R = Result<std::optional<Json>>;

@@ -8,7 +8,9 @@ void CommandTable::add(const std::string& name, std::vector<ArgSpec> args, Comma
   m_entries[name] = Entry{std::move(args), std::move(handler)};
 }
 
-bool CommandTable::has(const std::string& name) const { return m_entries.count(name) > 0; }
+bool CommandTable::has(const std::string& name) const {
+  return m_entries.count(name) > 0;
+}
 
 std::vector<std::string> CommandTable::names() const {
   std::vector<std::string> out;
@@ -37,7 +39,8 @@ Result<Json> CommandTable::invoke(const std::string& name, const Json& args) con
     }
     const bool wantsString = spec.kind == ArgKind::String || spec.kind == ArgKind::OptionalString;
     if (wantsString && !found->is_string()) {
-      return Result<Json>::failure("invalid args `" + spec.name + "` for command `" + name + "`: invalid type: expected a string");
+      return Result<Json>::failure("invalid args `" + spec.name + "` for command `" + name +
+                                   "`: invalid type: expected a string");
     }
   }
   try {

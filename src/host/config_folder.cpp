@@ -20,7 +20,8 @@ Result<std::string> userConfigDirPath() {
   const char* home = std::getenv("HOME");
   if (!home) return Result<std::string>::failure("HOME not set: environment variable not found");
   const std::string value = home;
-  if (toValidUtf8(value) != value) return Result<std::string>::failure("HOME not set: environment variable was not valid unicode");
+  if (toValidUtf8(value) != value)
+    return Result<std::string>::failure("HOME not set: environment variable was not valid unicode");
   return Result<std::string>::success((std::filesystem::path(value) / ".ombrel").string());
 }
 

@@ -12,11 +12,21 @@ namespace ombrel {
 
 NativeConfigHost::NativeConfigHost(KeyStore& keyStore) : m_keyStore(keyStore) {}
 
-Result<std::string> NativeConfigHost::userConfigPath() { return userConfigFilePath(); }
-Status NativeConfigHost::resetUserConfig() { return ombrel::resetUserConfig(); }
-Result<std::optional<std::string>> NativeConfigHost::getApiKey(const std::string& service) { return m_keyStore.get(service); }
-Status NativeConfigHost::storeApiKey(const std::string& service, const std::string& key) { return m_keyStore.store(service, key); }
-Status NativeConfigHost::deleteApiKey(const std::string& service) { return m_keyStore.remove(service); }
+Result<std::string> NativeConfigHost::userConfigPath() {
+  return userConfigFilePath();
+}
+Status NativeConfigHost::resetUserConfig() {
+  return ombrel::resetUserConfig();
+}
+Result<std::optional<std::string>> NativeConfigHost::getApiKey(const std::string& service) {
+  return m_keyStore.get(service);
+}
+Status NativeConfigHost::storeApiKey(const std::string& service, const std::string& key) {
+  return m_keyStore.store(service, key);
+}
+Status NativeConfigHost::deleteApiKey(const std::string& service) {
+  return m_keyStore.remove(service);
+}
 
 namespace {
 int currentCalendarYear() {

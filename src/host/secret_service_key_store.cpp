@@ -14,7 +14,14 @@ const SecretSchema* ombrelSchema() {
                                       {{"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                        {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
                                        {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+                                      0,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr,
+                                      nullptr};
   return &schema;
 }
 
@@ -28,8 +35,9 @@ std::string takeErrorMessage(GError* error) {
 Status SecretServiceKeyStore::storeItem(const std::string& service, const std::string& key) {
   GError* error = nullptr;
   const std::string label = "Ombrel API key (" + service + ")";
-  const gboolean stored = secret_password_store_sync(ombrelSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), key.c_str(), nullptr,
-                                                     &error, "account", kKeyStoreAccount, "service", service.c_str(), nullptr);
+  const gboolean stored =
+      secret_password_store_sync(ombrelSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), key.c_str(), nullptr, &error,
+                                 "account", kKeyStoreAccount, "service", service.c_str(), nullptr);
   if (error) return errorStatus("Failed to reach the Secret Service: " + takeErrorMessage(error));
   if (!stored) return errorStatus("Keychain store failed: the Secret Service refused the item");
   return okStatus();
@@ -53,7 +61,8 @@ Result<std::optional<std::string>> SecretServiceKeyStore::readItem(const std::st
 
 void SecretServiceKeyStore::deleteItem(const std::string& service) {
   GError* error = nullptr;
-  (void)secret_password_clear_sync(ombrelSchema(), nullptr, &error, "account", kKeyStoreAccount, "service", service.c_str(), nullptr);
+  (void)secret_password_clear_sync(ombrelSchema(), nullptr, &error, "account", kKeyStoreAccount, "service", service.c_str(),
+                                   nullptr);
   if (error) g_error_free(error);
 }
 

@@ -13,7 +13,8 @@ Status SecurityToolKeyStore::storeItem(const std::string& service, const std::st
   ProcessOptions options;
   options.standardInput = key + "\n" + key + "\n";
   options.captureOutput = false;
-  const auto outcome = runProcess(m_toolPath, {"add-generic-password", "-U", "-a", kKeyStoreAccount, "-s", service, "-w"}, options);
+  const auto outcome =
+      runProcess(m_toolPath, {"add-generic-password", "-U", "-a", kKeyStoreAccount, "-s", service, "-w"}, options);
   if (!outcome) return errorStatus("Failed to run " + m_toolPath + ": " + outcome.error());
   if (outcome->exitCode && *outcome->exitCode == 0) return okStatus();
   const std::string code = outcome->exitCode ? "Some(" + std::to_string(*outcome->exitCode) + ")" : "None";

@@ -13,8 +13,12 @@
 namespace ombrel {
 
 namespace {
-Result<Json> ok(Json value = nullptr) { return Result<Json>::success(std::move(value)); }
-Result<Json> fail(const std::string& error) { return Result<Json>::failure(error); }
+Result<Json> ok(Json value = nullptr) {
+  return Result<Json>::success(std::move(value));
+}
+Result<Json> fail(const std::string& error) {
+  return Result<Json>::failure(error);
+}
 
 std::string isoTimestampNow() {
   const auto now = std::chrono::system_clock::now();

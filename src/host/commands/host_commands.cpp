@@ -43,9 +43,8 @@ void registerHostCommands(CommandTable& table) {
     if (!key) return Result<Json>::failure(key.error());
     return Result<Json>::success(key.value() ? Json(*key.value()) : Json(nullptr));
   });
-  table.add("delete_api_key", {{"service"}}, [](const Json& args) {
-    return fromStatus(defaultKeyStore().remove(args.at("service").get<std::string>()));
-  });
+  table.add("delete_api_key", {{"service"}},
+            [](const Json& args) { return fromStatus(defaultKeyStore().remove(args.at("service").get<std::string>())); });
 
   table.add("get_project_root", {}, [](const Json&) { return Result<Json>::success(Json(currentProjectRoot())); });
 }

@@ -1,0 +1,149 @@
+#include "host/plugin_support.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+#include "core/app_log.h"
+#include "core/app_paths.h"
+#include "core/text.h"
+
+namespace ombrel {
+
+namespace {
+namespace fs = std::filesystem;
+std::mutex g_logMutex;
+
+bool hasControlCharacter(const std::string& text) {
+  for (const unsigned char c : text) {
+    if (c < 0x20 || c == 0x7f) return true;
+  }
+  return false;
+}
+}  // namespace
+
+std::string encodeBase64(std::string_view bytes) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const unsigned value = (static_cast<unsigned char>(bytes[i]) << 16) | (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+    out += kAlphabet[(value >> 18) & 63];
+    out += kAlphabet[(value >> 12) & 63];
+    out += kAlphabet[(value >> 6) & 63];
+    out += kAlphabet[value & 63];
+  }
+  if (i < bytes.size()) {
+    unsigned value = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) value |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out += kAlphabet[(value >> 18) & 63];
+    out += kAlphabet[(value >> 12) & 63];
+    out += i + 1 < bytes.size() ? kAlphabet[(value >> 6) & 63] : '=';
+    out += '=';
+  }
+  return out;
+}
+
+Result<std::string> checkOpenTarget(const std::string& target, const FsScope& scope) {
+  const std::string refusal =
+      "Refused to open " + target + ": only web, mail and telephone addresses and files in the allowed folders can be opened";
+  if (target.empty() || hasControlCharacter(target)) return Result<std::string>::failure(refusal);
+  for (const char* prefix : {"https://", "http://"}) {
+    // An address needs a host after the scheme; a leading "-" could read as an option.
+    if (startsWith(target, prefix) && target.size() > std::string_view(prefix).size() && target.find(' ') == std::string::npos) {
+      return Result<std::string>::success(target);
+    }
+  }
+  for (const char* prefix : {"mailto:", "tel:"}) {
+    if (startsWith(target, prefix) && target.size() > std::string_view(prefix).size()) {
+      return Result<std::string>::success(target);
+    }
+  }
+  if (target.front() != '/') return Result<std::string>::failure(refusal);
+  const auto path = scope.check(target);
+  std::error_code ec;
+  if (!path || !fs::exists(*path, ec)) return Result<std::string>::failure(refusal);
+  return Result<std::string>::success(*path);
+}
+
+Result<std::string> knownDirectory(const Json& name) {
+  const std::string key = name.is_string() ? name.get<std::string>() : name.dump();
+  std::string folder;
+  if (key == "home") {
+    folder = homeDirectory();
+  } else if (key == "appData") {
+    folder = appDataDirectory();
+  } else if (key == "appLog") {
+    folder = appLogDirectory();
+  } else if (key == "desktop") {
+    folder = desktopDirectory();
+  } else if (key == "resource") {
+    folder = resourceDirectory();
+  } else {
+    return Result<std::string>::failure("unknown directory: " + key);
+  }
+  if (folder.empty() || folder.front() != '/') return Result<std::string>::failure("unknown path");
+  return Result<std::string>::success(folder);
+}
+
+Result<std::string> storeFilePath(const std::string& name) {
+  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+      name.find('\\') != std::string::npos || hasControlCharacter(name)) {
+    return Result<std::string>::failure("Invalid store path: " + name);
+  }
+  const std::string folder = appDataDirectory();
+  if (folder.empty() || folder.front() != '/') return Result<std::string>::failure("unknown path");
+  return Result<std::string>::success(folder + "/" + name);
+}
+
+std::string logLevelName(const Json& level) {
+  if (level.is_number_integer()) {
+    switch (level.get<int>()) {
+      case 1:
+        return "TRACE";
+      case 2:
+        return "DEBUG";
+      case 4:
+        return "WARN";
+      case 5:
+        return "ERROR";
+      default:
+        return "INFO";
+    }
+  }
+  const std::string name = level.is_string() ? level.get<std::string>() : "";
+  if (name == "trace") return "TRACE";
+  if (name == "debug") return "DEBUG";
+  if (name == "warn") return "WARN";
+  if (name == "error") return "ERROR";
+  return "INFO";
+}
+
+Status appendToLogFile(const std::string& level, const std::string& location, const std::string& message,
+                       std::uintmax_t rotateBytes) {
+  const std::string file = appLog::logFilePath();
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S]", &local);
+  std::string line = std::string(stamp) + "[" + level + "]";
+  if (!location.empty()) line += "[" + location + "]";
+  line += " " + message + "\n";
+
+  std::lock_guard lock(g_logMutex);
+  std::error_code ec;
+  fs::create_directories(appLog::getLogDirPath(), ec);
+  if (ec) return errorStatus("Failed to create " + appLog::getLogDirPath() + ": " + ec.message());
+  if (fs::file_size(file, ec) > rotateBytes && !ec) fs::rename(file, file + ".1", ec);
+  std::ofstream out(file, std::ios::binary | std::ios::app);
+  if (!(out << line) || !out.flush()) return errorStatus("Failed to write " + file);
+  return okStatus();
+}
+
+}  // namespace ombrel

@@ -1,0 +1,106 @@
+#include "engine/coercion.h"
+
+#include <cctype>
+#include <charconv>
+#include <cmath>
+
+namespace ombrel::coerce {
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::optional<double> parseNumberText(std::string_view text) {
+  while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+  if (text.empty()) return 0.0;  // blank text reads as zero, as it does in the screens' own arithmetic
+  bool negative = false;
+  if (text.front() == '+' || text.front() == '-') {
+    negative = text.front() == '-';
+    text.remove_prefix(1);
+  }
+  // Only plain decimal notation: from_chars would also take "inf" and "nan".
+  if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return std::nullopt;
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+const Json* field(const Json& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  const auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+const Json* firstPresent(const Json& object, std::initializer_list<std::string_view> keys) {
+  for (const auto key : keys) {
+    const Json* value = field(object, key);
+    if (value && !value->is_null()) return value;
+  }
+  return nullptr;
+}
+
+double number(const Json* value) {
+  if (!value) return 0;
+  if (value->is_number()) {
+    const double result = value->get<double>();
+    return std::isfinite(result) ? result : 0;
+  }
+  if (value->is_string()) return parseNumberText(value->get_ref<const std::string&>()).value_or(0);
+  return 0;
+}
+
+std::optional<double> optionalNumber(const Json* value) {
+  if (!value || value->is_null()) return std::nullopt;
+  if (value->is_number()) {
+    const double result = value->get<double>();
+    if (!std::isfinite(result)) return std::nullopt;
+    return result;
+  }
+  if (value->is_string()) {
+    const auto& text = value->get_ref<const std::string&>();
+    if (text.empty()) return std::nullopt;
+    return parseNumberText(text);
+  }
+  return std::nullopt;
+}
+
+std::string text(const Json* value, std::string fallback) {
+  if (value && value->is_string()) return value->get<std::string>();
+  return fallback;
+}
+
+bool flag(const Json* value) {
+  return value && value->is_boolean() && value->get<bool>();
+}
+
+std::optional<std::string> nonEmptyText(const Json* value) {
+  if (value && value->is_string() && !value->get_ref<const std::string&>().empty()) return value->get<std::string>();
+  return std::nullopt;
+}
+
+std::optional<int> birthYear(std::string_view isoDate) {
+  auto digits = [&](std::size_t from, std::size_t count) -> std::optional<int> {
+    if (isoDate.size() < from + count) return std::nullopt;
+    int value = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+      if (!std::isdigit(static_cast<unsigned char>(isoDate[i]))) return std::nullopt;
+      value = value * 10 + (isoDate[i] - '0');
+    }
+    return value;
+  };
+  const auto year = digits(0, 4);
+  const auto month = digits(5, 2);
+  const auto day = digits(8, 2);
+  if (!year || !month || !day || isoDate[4] != '-' || isoDate[7] != '-') return std::nullopt;
+  if (*month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+  if (isoDate.size() > 10 && isoDate[10] != 'T' && isoDate[10] != ' ') return std::nullopt;
+  return *year;
+}
+
+}  // namespace ombrel::coerce

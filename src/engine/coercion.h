@@ -1,0 +1,34 @@
+#pragma once
+// Lenient readers for workspace documents. Documents are written by screens, the import
+// pipeline and the assistant, each with its own habits (amounts as text, missing keys, nulls),
+// so the assembler never fails on a value: it coerces. A null pointer means "absent".
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/json.h"
+
+namespace ombrel::coerce {
+
+// The member of an object, or null when the value is not an object or lacks the key.
+const Json* field(const Json& object, std::string_view key);
+// The first of the keys that is present and not null.
+const Json* firstPresent(const Json& object, std::initializer_list<std::string_view> keys);
+
+// A finite number, or a string holding one ("1200", " 12.5 ", "1e3"); anything else is 0.
+double number(const Json* value);
+// Absent, null and "" give nothing; otherwise the number, and nothing when it is not finite.
+std::optional<double> optionalNumber(const Json* value);
+// The string itself (an empty string included), otherwise the fallback.
+std::string text(const Json* value, std::string fallback = {});
+// True only for the boolean true.
+bool flag(const Json* value);
+// A string that is not empty, or nothing.
+std::optional<std::string> nonEmptyText(const Json* value);
+
+// The year of an ISO calendar date "YYYY-MM-DD" (a time part after it is ignored), read from
+// the text as written with no time-zone conversion; nothing when the text is not such a date.
+std::optional<int> birthYear(std::string_view isoDate);
+
+}  // namespace ombrel::coerce

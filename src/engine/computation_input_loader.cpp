@@ -1,0 +1,1025 @@
+#include "engine/computation_input_loader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <set>
+#include <string_view>
+#include <unordered_map>
+
+#include "core/app_log.h"
+#include "engine/coercion.h"
+#include "frame/workspace_store.h"
+
+namespace ombrel {
+
+namespace {
+
+using coerce::field;
+using coerce::firstPresent;
+using coerce::flag;
+using coerce::nonEmptyText;
+using coerce::number;
+using coerce::optionalNumber;
+using coerce::text;
+
+constexpr const char* kPlaceholderSsn = "000-00-0000";
+constexpr const char* kDefaultPersonBirthDate = "1990-01-01";
+constexpr const char* kDefaultDependentBirthDate = "2000-01-01";
+constexpr double kDefaultMonthsLived = 12;
+constexpr int kChildTaxCreditAgeLimit = 17;  // under 17 at the end of the year, IRC §24(c)(1)
+constexpr int kSeniorAge = 65;               // 65 or older at the end of the year, IRC §63(f)
+
+// The income documents read even when the folder listing lacks them.
+constexpr std::string_view kFixedIncomeNames[] = {"w2s",    "1099-int",      "1099-div", "1099-nec", "1099-r", "schedule-e",
+                                                  "1099-b", "capital-gains", "ssa-1099", "k-1",      "k1s"};
+
+constexpr std::string_view kEnergyCategories[] = {"solarElectric",  "solarWaterHeating", "smallWindEnergy", "geothermalHeatPump",
+                                                  "batteryStorage", "insulation",        "windows",         "doors",
+                                                  "heatPumps",      "waterHeaters",      "biomassStove",    "homeEnergyAudit"};
+
+// The record's keys in the order they are written, so the assembled JSON reads like the record.
+constexpr std::string_view kInputKeyOrder[] = {"taxYear",
+                                               "filingStatus",
+                                               "primary",
+                                               "spouse",
+                                               "dependents",
+                                               "w2s",
+                                               "income1099Int",
+                                               "income1099Div",
+                                               "income1099NEC",
+                                               "scheduleCBusinesses",
+                                               "scheduleEProperties",
+                                               "passThroughIncome",
+                                               "scheduleK1s",
+                                               "isRealEstateProfessional",
+                                               "capitalGainTransactions",
+                                               "form1099BTransactions",
+                                               "gamblingWinnings",
+                                               "gamblingLossesItemized",
+                                               "qualifiedDividends",
+                                               "mortgageInterest",
+                                               "propertyTaxes",
+                                               "stateTaxesPaid",
+                                               "charitableContributions",
+                                               "cashContributions",
+                                               "noncashContributions",
+                                               "medicalExpenses",
+                                               "deductionMethod",
+                                               "hsaContributions",
+                                               "studentLoanInterest",
+                                               "traditionalIRAContribution",
+                                               "estimatedTaxPaid",
+                                               "childTaxCreditQualifying",
+                                               "childcareExpenses",
+                                               "childcareQualifyingPersons",
+                                               "dependentCareBenefits",
+                                               "spouseStudentOrDisabledMonths",
+                                               "annualPremium",
+                                               "annualSLCSP",
+                                               "annualAdvancePTC",
+                                               "householdSize",
+                                               "acaMonthsCovered",
+                                               "educationStudents",
+                                               "form1099RDistributions",
+                                               "socialSecurityBenefits",
+                                               "energyCredits",
+                                               "priorYearResidentialEnergyCarryforward",
+                                               "selfEmployedHealthInsurance",
+                                               "qbiLossCarryforward"};
+
+std::string lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+std::vector<std::string> words(std::string_view text) {
+  std::vector<std::string> out;
+  std::string current;
+  for (const char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) {
+      if (!current.empty()) out.push_back(std::move(current));
+      current.clear();
+    } else {
+      current.push_back(c);
+    }
+  }
+  if (!current.empty()) out.push_back(std::move(current));
+  return out;
+}
+
+std::string joinWords(const std::vector<std::string>& list, std::size_t from = 0) {
+  std::string out;
+  for (std::size_t i = from; i < list.size(); ++i) out += (out.empty() ? "" : " ") + list[i];
+  return out;
+}
+
+void putOptional(Json& out, const char* key, std::optional<double> value) {
+  if (value) out[key] = *value;
+}
+void putPositive(Json& out, const char* key, double value) {
+  if (value > 0) out[key] = value;
+}
+
+// Workspace reads: a missing, unreadable or unparsable document is simply absent.
+class Documents {
+ public:
+  explicit Documents(const WorkspaceStore& store) : m_store(store) {}
+
+  std::optional<Json> read(const std::string& name) const {
+    auto result = m_store.readDocument(name);
+    if (!result) return std::nullopt;
+    return std::move(result).value();
+  }
+  Json object(const std::string& name) const {
+    auto document = read(name);
+    return document && document->is_object() ? std::move(*document) : Json::object();
+  }
+  static std::vector<Json> rowsOf(std::optional<Json> document) {
+    std::vector<Json> out;
+    if (!document) return out;
+    if (document->is_array()) {
+      for (auto& row : *document) out.push_back(std::move(row));
+    } else if (document->is_object()) {
+      out.push_back(std::move(*document));
+    }
+    return out;
+  }
+  std::vector<Json> rows(const std::string& name) const { return rowsOf(read(name)); }
+  std::vector<std::string> list(const std::string& folder) const {
+    auto result = m_store.listDocuments(folder);
+    return result ? std::move(result).value() : std::vector<std::string>();
+  }
+
+ private:
+  const WorkspaceStore& m_store;
+};
+
+// An address as readable text. The catalogue's address fields store {street, city, state, zip};
+// those become "street, city, state zip" so the return and the hours lookup can use them.
+std::string addressText(const Json* value) {
+  if (!value) return {};
+  if (value->is_string()) return value->get<std::string>();
+  if (!value->is_object()) return {};
+  const std::string street = text(field(*value, "street"));
+  const std::string city = text(field(*value, "city"));
+  const std::string state = text(field(*value, "state"));
+  const std::string zip = text(field(*value, "zip"));
+  std::string stateZip = state;
+  if (!zip.empty()) stateZip += (stateZip.empty() ? "" : " ") + zip;
+  std::string out;
+  for (const std::string* part : std::initializer_list<const std::string*>{&street, &city, &stateZip}) {
+    if (!part->empty()) out += (out.empty() ? "" : ", ") + *part;
+  }
+  return out;
+}
+
+// "address", else "propertyAddress": the first that is given as text or as an address object.
+std::string rentalAddress(const Json& row) {
+  const Json* address = field(row, "address");
+  if (address && (address->is_string() || address->is_object())) return addressText(address);
+  return addressText(field(row, "propertyAddress"));
+}
+
+std::optional<int> ageAtYearEnd(const std::string& dateOfBirth, int taxYear) {
+  const auto year = coerce::birthYear(dateOfBirth);
+  if (!year) return std::nullopt;
+  return taxYear - *year;
+}
+
+// A person of the return: names, SSN and birth date with the shared defaults, and the age rule
+// for 65 or older on December 31.
+Json person(std::string firstName, std::string lastName, const Json* ssn, const Json* dateOfBirth, bool over65Flag, bool blind,
+            int taxYear) {
+  const std::string birthDate = text(dateOfBirth, kDefaultPersonBirthDate);
+  const auto age = ageAtYearEnd(birthDate, taxYear);
+  Json out = Json::object();
+  out["firstName"] = std::move(firstName);
+  out["lastName"] = std::move(lastName);
+  out["ssn"] = nonEmptyText(ssn).value_or(kPlaceholderSsn);
+  out["dateOfBirth"] = birthDate;
+  out["isOver65"] = over65Flag || (age && *age >= kSeniorAge);
+  out["isBlind"] = blind;
+  return out;
+}
+
+class Assembler {
+ public:
+  Assembler(const WorkspaceStore& store, int currentYear) : m_docs(store), m_currentYear(currentYear) {}
+
+  AssembledInput run() {
+    readMainDocuments();
+    assembleTaxpayer();
+    assembleIncomeFolder();
+    assembleScheduleC();
+    assembleAdjustments();
+    assembleDeductions();
+    assembleDependentCare();
+    assembleEducation();
+    assembleEnergy();
+    assembleMarketplaceCoverage();
+    assembleEstimatedPayments();
+    assemble1099B();
+    assembleGambling();
+    assembleRealEstateHours();
+    return AssembledInput{ordered(), std::move(m_notes)};
+  }
+
+ private:
+  // 1. The single-object documents.
+  void readMainDocuments() {
+    m_taxpayer = m_docs.object("taxpayer");
+    m_adjustments = m_docs.object("adjustments");
+    m_deductions = m_docs.object("deductions/itemized");
+    const Json deductions = m_docs.object("deductions");
+    for (const auto& [key, value] : deductions.items()) m_deductions[key] = value;  // "deductions" wins
+    m_payments = m_docs.object("payments");
+    m_credits = m_docs.object("credits");
+  }
+
+  // 2 to 6. Year, status, dependents, primary and spouse.
+  void assembleTaxpayer() {
+    const Json* year = field(m_taxpayer, "taxYear");
+    const double taxYear = (!year || year->is_null()) ? m_currentYear - 1 : number(year);
+    m_taxYear = static_cast<int>(taxYear);
+    if (taxYear == static_cast<double>(m_taxYear)) {
+      m_out["taxYear"] = m_taxYear;
+    } else {
+      m_out["taxYear"] = taxYear;  // a fractional year is passed on for the validator to refuse
+    }
+    const Json* status = field(m_taxpayer, "filingStatus");
+    m_out["filingStatus"] = (!status || status->is_null()) ? Json("single") : *status;
+
+    Json dependents = Json::array();
+    int qualifying = 0;
+    if (const Json* list = field(m_taxpayer, "dependents"); list && list->is_array()) {
+      for (const Json& entry : *list) {
+        const auto nameWords = words(text(field(entry, "name")));
+        std::string firstName = text(field(entry, "firstName"));
+        if (firstName.empty() && !nameWords.empty()) firstName = nameWords.front();
+        std::string lastName = text(field(entry, "lastName"));
+        if (lastName.empty()) lastName = joinWords(nameWords, 1);
+        Json dependent = Json::object();
+        dependent["firstName"] = firstName;
+        dependent["lastName"] = lastName;
+        const std::string ssn = nonEmptyText(field(entry, "ssn")).value_or(kPlaceholderSsn);
+        dependent["ssn"] = ssn;
+        const std::string birthDate = text(field(entry, "dateOfBirth"), kDefaultDependentBirthDate);
+        dependent["dateOfBirth"] = birthDate;
+        dependent["relationship"] = text(field(entry, "relationship"));
+        // Months are stored as numbers by the screens; a number typed as text counts too.
+        dependent["monthsLived"] = optionalNumber(field(entry, "monthsLived")).value_or(kDefaultMonthsLived);
+        dependent["isFullTimeStudent"] = flag(field(entry, "isFullTimeStudent"));
+        dependent["isDisabled"] = flag(field(entry, "isDisabled"));
+        dependents.push_back(std::move(dependent));
+
+        const auto age = ageAtYearEnd(birthDate, m_taxYear);
+        const bool realSsn = ssn != kPlaceholderSsn && std::any_of(ssn.begin(), ssn.end(), [](char c) {
+                               return std::isdigit(static_cast<unsigned char>(c));
+                             });
+        if (age && *age < kChildTaxCreditAgeLimit && realSsn) ++qualifying;
+      }
+    }
+    m_out["dependents"] = std::move(dependents);
+    m_out["childTaxCreditQualifying"] = qualifying;
+
+    const Json& t = m_taxpayer;
+    m_out["primary"] =
+        person(text(field(t, "primaryFirstName"), text(field(t, "firstName"))),
+               text(field(t, "primaryLastName"), text(field(t, "lastName"))),
+               nonEmptyText(field(t, "primarySSN")) ? field(t, "primarySSN") : field(t, "ssn"),
+               field(t, "primaryDOB") && field(t, "primaryDOB")->is_string() ? field(t, "primaryDOB") : field(t, "dateOfBirth"),
+               flag(field(t, "primaryIsOver65")), flag(field(t, "primaryIsBlind")), m_taxYear);
+
+    if (const Json* spouse = field(t, "spouse"); spouse && spouse->is_object()) {
+      m_out["spouse"] =
+          person(text(field(*spouse, "firstName")), text(field(*spouse, "lastName")), field(*spouse, "ssn"),
+                 field(*spouse, "dateOfBirth"), flag(field(*spouse, "isOver65")), flag(field(*spouse, "isBlind")), m_taxYear);
+    } else if (nonEmptyValue(field(t, "spouseFirstName"))) {
+      m_out["spouse"] =
+          person(text(field(t, "spouseFirstName")), text(field(t, "spouseLastName")), field(t, "spouseSSN"),
+                 field(t, "spouseDOB"), flag(field(t, "spouseIsOver65")), flag(field(t, "spouseIsBlind")), m_taxYear);
+    }
+    if (flag(field(t, "isRealEstateProfessional"))) m_out["isRealEstateProfessional"] = true;
+  }
+
+  static bool nonEmptyValue(const Json* value) {
+    if (!value || value->is_null()) return false;
+    if (value->is_string()) return !value->get_ref<const std::string&>().empty();
+    if (value->is_boolean()) return value->get<bool>();
+    return true;
+  }
+
+  // 7. Every document of the income folder, classified row by row.
+  enum class Kind { None, W2, Int, Div, Nec, R, ScheduleE, CapitalGain, Ssa, K1 };
+
+  static Kind classify(const std::string& d, const std::string& t) {
+    if (d == "w2s" || (startsWith(d, "w2") && !startsWith(d, "w2g")) || startsWith(d, "w-2") || t == "w2") return Kind::W2;
+    if (startsWith(d, "1099-int") || t == "1099-int") return Kind::Int;
+    if (startsWith(d, "1099-div") || t == "1099-div") return Kind::Div;
+    if (startsWith(d, "1099-nec") || t == "1099-nec") return Kind::Nec;
+    if (startsWith(d, "1099-r") || t == "1099-r") return Kind::R;
+    if (startsWith(d, "schedule-e") || t == "schedule-e") return Kind::ScheduleE;
+    if (startsWith(d, "1099-b") || d == "capital-gains" || t == "1099-b") return Kind::CapitalGain;
+    if (startsWith(d, "ssa-1099") || t == "ssa-1099") return Kind::Ssa;
+    if (startsWith(d, "k-1") || startsWith(d, "k1") || t == "k-1") return Kind::K1;
+    return Kind::None;
+  }
+
+  void assembleIncomeFolder() {
+    std::vector<std::string> names = m_docs.list("income");
+    for (const auto fixed : kFixedIncomeNames) {
+      if (std::find(names.begin(), names.end(), fixed) == names.end()) names.emplace_back(fixed);
+    }
+    Json w2s = Json::array(), ints = Json::array(), divs = Json::array(), necs = Json::array(), rs = Json::array();
+    Json rentals = Json::array(), sales = Json::array(), k1s = Json::array();
+    double qualifiedDividends = 0, socialSecurity = 0, passThrough = 0;
+
+    for (const auto& name : names) {
+      const std::string d = lower(name);
+      auto document = m_docs.read("income/" + name);
+      if (!document) continue;
+      // The broker document "1099-b" holding a bare list is read once, as 1099-B
+      // transactions (step 16), which keep the wash-sale and market-discount detail; seeing it
+      // here too would report every sale twice.
+      if (d == "1099-b" && document->is_array()) continue;
+      for (const Json& row : Documents::rowsOf(std::move(document))) {
+        if (!row.is_object()) continue;
+        const Kind kind = classify(d, lower(text(field(row, "documentType"))));
+        switch (kind) {
+          case Kind::W2:
+            w2s.push_back(w2(row));
+            break;
+          case Kind::Int:
+            ints.push_back(interest(row));
+            break;
+          case Kind::Div: {
+            Json entry = dividend(row);
+            qualifiedDividends += entry["qualifiedDividends"].get<double>();
+            divs.push_back(std::move(entry));
+            break;
+          }
+          case Kind::Nec:
+            necs.push_back(nec(row));
+            break;
+          case Kind::R:
+            rs.push_back(retirement(row));
+            break;
+          case Kind::ScheduleE:
+            rentals.push_back(rental(row));
+            m_scheduleERows.push_back(row);
+            break;
+          case Kind::CapitalGain:
+            if (auto sale = capitalGain(row)) sales.push_back(std::move(*sale));
+            break;
+          case Kind::Ssa:
+            socialSecurity += number(field(row, "netBenefits"));
+            break;
+          case Kind::K1:
+            k1(row, k1s, ints, divs, passThrough);
+            break;
+          case Kind::None:
+            break;
+        }
+      }
+    }
+    m_out["w2s"] = std::move(w2s);
+    m_out["income1099Int"] = std::move(ints);
+    m_out["income1099Div"] = std::move(divs);
+    m_out["income1099NEC"] = std::move(necs);
+    m_out["scheduleEProperties"] = std::move(rentals);
+    if (passThrough != 0) m_out["passThroughIncome"] = passThrough;
+    if (!k1s.empty()) m_out["scheduleK1s"] = std::move(k1s);
+    m_out["capitalGainTransactions"] = std::move(sales);
+    putPositive(m_out, "qualifiedDividends", qualifiedDividends);
+    putPositive(m_out, "socialSecurityBenefits", socialSecurity);
+    if (!rs.empty()) m_out["form1099RDistributions"] = std::move(rs);
+  }
+
+  static std::string payerOf(const Json& row) { return text(field(row, "payer"), text(field(row, "payerName"))); }
+
+  static Json w2(const Json& row) {
+    Json out = Json::object();
+    out["employer"] = text(field(row, "employer"), text(field(row, "employerName")));
+    const std::string ein = text(field(row, "ein"), text(field(row, "employerEin")));
+    if (!ein.empty()) out["ein"] = ein;
+    for (const char* key : {"wages", "fedWithholding", "ssWages", "ssTax", "medicareWages", "medicareTax"}) {
+      out[key] = number(field(row, key));
+    }
+    putOptional(out, "stateWages", optionalNumber(field(row, "stateWages")));
+    putOptional(out, "stateTax", optionalNumber(field(row, "stateTax")));
+    if (const Json* state = field(row, "state"); state && state->is_string()) {
+      out["state"] = *state;
+    } else if (const Json* abbrev = field(row, "stateAbbrev"); abbrev && abbrev->is_string()) {
+      out["state"] = *abbrev;
+    }
+    out["isSpouse"] = flag(field(row, "isSpouse"));
+    return out;
+  }
+
+  static Json interest(const Json& row) {
+    Json out = Json::object();
+    out["payer"] = payerOf(row);
+    out["interest"] = number(firstPresent(row, {"interest", "interestIncome"}));
+    putOptional(out, "earlyWithdrawalPenalty", optionalNumber(field(row, "earlyWithdrawalPenalty")));
+    putOptional(out, "usBondInterest", optionalNumber(field(row, "usBondInterest")));
+    putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
+    return out;
+  }
+
+  static Json dividend(const Json& row) {
+    Json out = Json::object();
+    out["payer"] = payerOf(row);
+    out["ordinaryDividends"] = number(field(row, "ordinaryDividends"));
+    out["qualifiedDividends"] = number(field(row, "qualifiedDividends"));
+    putOptional(out, "capitalGainDist", optionalNumber(field(row, "capitalGainDist")));
+    putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
+    return out;
+  }
+
+  static Json nec(const Json& row) {
+    Json out = Json::object();
+    out["payer"] = payerOf(row);
+    out["nonemployeeCompensation"] = number(firstPresent(row, {"nonemployeeCompensation", "nonemployeeComp", "box1"}));
+    putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
+    return out;
+  }
+
+  static Json retirement(const Json& row) {
+    Json out = Json::object();
+    out["payer"] = payerOf(row);
+    out["grossDistribution"] = number(field(row, "grossDistribution"));
+    putOptional(out, "taxableAmount", optionalNumber(field(row, "taxableAmount")));
+    out["distributionCode"] = text(field(row, "distributionCode"));
+    putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
+    out["isRothQualified"] = flag(field(row, "isRothQualified"));
+    return out;
+  }
+
+  static Json rental(const Json& row) {
+    double expenses = 0;
+    for (const auto& aliases :
+         std::initializer_list<std::initializer_list<std::string_view>>{{"advertising"},
+                                                                        {"auto"},
+                                                                        {"cleaning"},
+                                                                        {"commissions"},
+                                                                        {"insuranceExpense", "insurance"},
+                                                                        {"legal"},
+                                                                        {"management"},
+                                                                        {"mortgageInterest"},
+                                                                        {"otherInterest"},
+                                                                        {"repairs"},
+                                                                        {"supplies"},
+                                                                        {"propertyTaxes", "taxes"},
+                                                                        {"utilities"},
+                                                                        {"depreciationExpense", "depreciation"},
+                                                                        {"otherExpenses"}}) {
+      expenses += number(firstPresent(row, aliases));
+    }
+    Json out = Json::object();
+    out["address"] = rentalAddress(row);
+    out["rentReceived"] = number(field(row, "rentReceived"));
+    const double given = number(field(row, "totalExpenses"));
+    out["totalExpenses"] = given > 0 ? given : expenses;
+    putOptional(out, "mortgageInterest", optionalNumber(field(row, "mortgageInterest")));
+    putOptional(out, "depreciation", optionalNumber(firstPresent(row, {"depreciation", "depreciationExpense"})));
+    putOptional(out, "taxes", optionalNumber(firstPresent(row, {"taxes", "propertyTaxes"})));
+    putOptional(out, "insurance", optionalNumber(firstPresent(row, {"insurance", "insuranceExpense"})));
+    putOptional(out, "repairs", optionalNumber(field(row, "repairs")));
+    if (const Json* qbi = field(row, "qbiTradeOrBusiness"); qbi && qbi->is_boolean()) out["qbiTradeOrBusiness"] = *qbi;
+    return out;
+  }
+
+  static std::optional<Json> capitalGain(const Json& row) {
+    const double proceeds = number(field(row, "proceeds"));
+    const double costBasis = number(field(row, "costBasis"));
+    if (!(proceeds > 0 || costBasis > 0)) return std::nullopt;
+    Json out = Json::object();
+    out["description"] = text(field(row, "description"), "1099-B sale");
+    if (const Json* acquired = field(row, "dateAcquired"); acquired && acquired->is_string()) out["dateAcquired"] = *acquired;
+    out["dateSold"] = text(field(row, "dateSold"));
+    out["proceeds"] = proceeds;
+    out["costBasis"] = costBasis;
+    const Json* shortTerm = field(row, "isShortTerm");
+    out["isShortTerm"] = !(shortTerm && shortTerm->is_boolean() && !shortTerm->get<bool>());
+    return out;
+  }
+
+  static bool present(const Json& row, std::string_view key) {
+    const Json* value = field(row, key);
+    return value && !value->is_null();
+  }
+
+  static void k1(const Json& row, Json& k1s, Json& ints, Json& divs, double& passThrough) {
+    const Json* entityType = field(row, "entityType");
+    const bool hasEntityType =
+        entityType && !entityType->is_null() && !(entityType->is_string() && entityType->get_ref<const std::string&>().empty());
+    const bool structured = hasEntityType || present(row, "ordinaryIncome") || present(row, "selfEmploymentEarnings") ||
+                            present(row, "section199AQBI") || present(row, "guaranteedPayments") || present(row, "isSpouse");
+    if (structured) {
+      Json out = Json::object();
+      out["entityName"] = text(field(row, "entityName"), "K-1 Entity");
+      const std::string type = text(entityType);
+      out["entityType"] = (type == "s-corp" || type == "trust") ? type : "partnership";
+      if (const double ordinary = number(firstPresent(row, {"ordinaryIncome", "ordinaryBusinessIncome"})); ordinary != 0) {
+        out["ordinaryBusinessIncome"] = ordinary;
+      }
+      if (const double rental = number(firstPresent(row, {"rentalIncome", "netRentalRealEstateIncome"})); rental != 0) {
+        out["netRentalRealEstateIncome"] = rental;
+      }
+      putOptional(out, "guaranteedPayments", optionalNumber(field(row, "guaranteedPayments")));
+      putOptional(out, "section199AIncome", optionalNumber(field(row, "section199AQBI")));
+      putOptional(out, "selfEmploymentEarnings", optionalNumber(field(row, "selfEmploymentEarnings")));
+      out["isSpouse"] = flag(field(row, "isSpouse"));
+      k1s.push_back(std::move(out));
+      return;
+    }
+    passThrough += number(firstPresent(row, {"ordinaryIncome", "ordinaryBusinessIncome"})) +
+                   number(firstPresent(row, {"rentalIncome", "netRentalRealEstateIncome"}));
+    const std::string payer = text(field(row, "entityName"), "K-1");
+    if (const double value = number(field(row, "interestIncome")); value > 0) {
+      ints.push_back(Json{{"payer", payer}, {"interest", value}});
+    }
+    if (const double value = number(field(row, "dividendIncome")); value > 0) {
+      divs.push_back(Json{{"payer", payer}, {"ordinaryDividends", value}, {"qualifiedDividends", 0.0}});
+    }
+  }
+
+  // 8. Schedule C businesses.
+  void assembleScheduleC() {
+    constexpr std::string_view kExpenseKeys[] = {"advertising", "carExpenses",  "commissions", "contractLabor", "depreciation",
+                                                 "insurance",   "interest",     "legal",       "officeExpense", "rent",
+                                                 "repairs",     "supplies",     "taxes",       "travel",        "meals",
+                                                 "utilities",   "otherExpenses"};
+    Json businesses = Json::array();
+    for (const Json& row : m_docs.rows("income/schedule-c")) {
+      if (!row.is_object()) continue;
+      Json out = Json::object();
+      const std::string name = text(field(row, "name"), text(field(row, "businessName"), "Business"));
+      out["name"] = name;
+      if (const Json* ein = field(row, "ein"); ein && ein->is_string()) {
+        out["ein"] = *ein;
+      } else if (const Json* alias = field(row, "businessEin"); alias && alias->is_string()) {
+        out["ein"] = *alias;
+      }
+      const double gross = number(field(row, "grossReceipts"));
+      out["grossReceipts"] = gross;
+      const auto returns = optionalNumber(firstPresent(row, {"returnsAndAllowances", "returns"}));
+      putOptional(out, "returnsAndAllowances", returns);
+      const auto cogs = optionalNumber(field(row, "cogs"));
+      putOptional(out, "cogs", cogs);
+
+      double expenses = 0;
+      for (const auto key : kExpenseKeys) expenses += number(field(row, key));
+      const Json* homeOffice = field(row, "homeOffice");
+      const bool hasRecord = homeOffice && homeOffice->is_object();
+      const bool regular =
+          hasRecord || text(field(row, "homeOfficeMethod")) == "regular" || number(field(row, "totalHomeSqFt")) > 0;
+      const double line30 = (homeOffice && homeOffice->is_number() && !regular) ? number(homeOffice) : 0;
+      const double givenTotal = number(field(row, "totalExpenses"));
+      const double totalExpenses = givenTotal > 0 ? givenTotal : expenses + line30;
+      out["totalExpenses"] = totalExpenses;
+      const Json* netProfit = field(row, "netProfit");
+      const bool profitGiven =
+          netProfit && !netProfit->is_null() && !(netProfit->is_string() && netProfit->get_ref<const std::string&>().empty());
+      out["netProfit"] = profitGiven ? number(netProfit) : gross - returns.value_or(0) - cogs.value_or(0) - totalExpenses;
+
+      // A lump sum of direct home-office expenses belongs to the business part of the home:
+      // Form 8829 line 22, column (a), "other expenses".
+      const auto directLump = optionalNumber(field(row, "homeOfficeDirectExpenses"));
+      bool directUsed = false;
+      if (hasRecord) {
+        Json record = *homeOffice;
+        if (directLump && *directLump > 0 && !hasDirectExpenses(record)) {
+          record["directOtherExpenses"] = *directLump;
+          directUsed = true;
+        }
+        out["homeOffice"] = std::move(record);
+      } else if (regular && number(field(row, "homeOfficeSqFt")) > 0 && number(field(row, "totalHomeSqFt")) > 0) {
+        out["homeOffice"] = flatHomeOffice(row);
+        if (directLump && *directLump > 0) {
+          out["homeOffice"]["directOtherExpenses"] = *directLump;
+          directUsed = true;
+        }
+      }
+      if (directLump && *directLump > 0 && !directUsed) {
+        m_notes.push_back(MarshallerNote{"home-office-direct-expenses-unused",
+                                         "Direct home office expenses of " + money(*directLump) + " for " + name +
+                                             " were not deducted: they count only with the regular method (Form 8829) with both "
+                                             "the office area and the total home "
+                                             "area entered, or are already itemised in the home office record.",
+                                         Json{{"business", name}, {"amount", *directLump}}});
+      }
+      if (!regular) putOptional(out, "homeOfficeSqFt", optionalNumber(field(row, "homeOfficeSqFt")));
+      putOptional(out, "vehicleMiles", optionalNumber(field(row, "vehicleMiles")));
+      out["isSpouse"] = flag(field(row, "isSpouse"));
+      putOptional(out, "w2WagesPaid", optionalNumber(firstPresent(row, {"w2WagesPaid", "w2Wages"})));
+      putOptional(out, "ubiaQualifiedProperty", optionalNumber(firstPresent(row, {"ubiaQualifiedProperty", "ubia"})));
+      businesses.push_back(std::move(out));
+    }
+    m_out["scheduleCBusinesses"] = std::move(businesses);
+  }
+
+  static bool hasDirectExpenses(const Json& record) {
+    if (field(record, "direct")) return true;
+    for (const auto& [key, value] : record.items()) {
+      if (startsWith(key, "direct") && !value.is_null()) return true;
+    }
+    return false;
+  }
+
+  static Json flatHomeOffice(const Json& row) {
+    Json out = Json::object();
+    out["method"] = "regular";
+    out["businessSqFt"] = number(field(row, "homeOfficeSqFt"));
+    out["totalHomeSqFt"] = number(field(row, "totalHomeSqFt"));
+    constexpr std::pair<const char*, const char*> kMap[] = {
+        {"indirectMortgageInterest", "homeOfficeIndirectMortgageInterest"},
+        {"indirectRealEstateTaxes", "homeOfficeIndirectRealEstateTaxes"},
+        {"indirectInsurance", "homeOfficeIndirectInsurance"},
+        {"indirectRent", "homeOfficeIndirectRent"},
+        {"indirectRepairsAndMaintenance", "homeOfficeIndirectRepairs"},
+        {"indirectUtilities", "homeOfficeIndirectUtilities"},
+        {"indirectOtherExpenses", "homeOfficeIndirectOther"},
+        {"casualtyLosses", "homeOfficeCasualtyLosses"},
+        {"priorYearOperatingCarryover", "homeOfficeOperatingCarryover"},
+        {"priorYearCasualtyDepreciationCarryover", "homeOfficeCasualtyDepreciationCarryover"},
+        {"adjustedBasis", "homeCostOrBasis"},
+        {"land", "homeLandValue"},
+        {"depreciationPercentage", "homeDepreciationPct"},
+    };
+    for (const auto& [target, source] : kMap) putOptional(out, target, optionalNumber(field(row, source)));
+    return out;
+  }
+
+  static std::string money(double amount) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "$%.2f", amount);
+    return buffer;
+  }
+
+  static std::optional<double> sumOfRows(const std::vector<Json>& rows, std::string_view key) {
+    double total = 0;
+    for (const Json& row : rows) total += number(field(row, key));
+    if (total > 0) return total;
+    return std::nullopt;
+  }
+
+  // 9. Adjustments.
+  void assembleAdjustments() {
+    const Json& a = m_adjustments;
+    auto orRows = [&](std::optional<double> direct, const char* document, std::string_view key) {
+      if (direct) return direct;
+      return sumOfRows(m_docs.rows(document), key);
+    };
+    putOptional(m_out, "studentLoanInterest",
+                orRows(optionalNumber(field(a, "studentLoanInterest")), "adjustments/1098-e", "studentLoanInterest"));
+    putOptional(
+        m_out, "hsaContributions",
+        orRows(optionalNumber(firstPresent(a, {"hsaContributions", "hsaDeduction"})), "adjustments/5498-sa", "hsaContributions"));
+    putOptional(m_out, "traditionalIRAContribution",
+                orRows(optionalNumber(field(a, "iraDeduction")), "adjustments/5498", "traditionalIRAContribution"));
+    putOptional(m_out, "qbiLossCarryforward", optionalNumber(field(a, "qbiLossCarryforward")));
+
+    if (const Json* sehi = field(a, "selfEmployedHealthInsurance"); sehi && sehi->is_object()) {
+      const double premiums = number(field(*sehi, "premiums"));
+      if (premiums > 0) {
+        m_out["selfEmployedHealthInsurance"] =
+            Json{{"premiums", premiums}, {"planBusiness", optionalNumber(field(*sehi, "planBusiness")).value_or(0)}};
+      }
+    } else if (const double premiums = number(field(a, "sehiPremiums")); premiums > 0) {
+      m_out["selfEmployedHealthInsurance"] =
+          Json{{"premiums", premiums}, {"planBusiness", optionalNumber(field(a, "sehiPlanBusiness")).value_or(0)}};
+    }
+  }
+
+  // 10. Deductions.
+  void assembleDeductions() {
+    const Json& d = m_deductions;
+    double mortgage = number(field(d, "mortgageInterestAcquisition")) + number(field(d, "mortgageInterestHELOC")) +
+                      number(field(d, "mortgageInterest"));
+    for (const Json& row : m_docs.rows("deductions/mortgage")) mortgage += number(field(row, "mortgageInterest"));
+    putPositive(m_out, "mortgageInterest", mortgage);
+    for (const char* key : {"propertyTaxes", "stateTaxesPaid", "charitableContributions", "cashContributions",
+                            "noncashContributions", "medicalExpenses"}) {
+      putOptional(m_out, key, optionalNumber(field(d, key)));
+    }
+    putOptional(m_out, "gamblingLossesItemized", optionalNumber(field(d, "gamblingLosses")));
+    const std::string method = text(field(d, "deductionMethod"));
+    if (method == "standard" || method == "itemized") m_out["deductionMethod"] = method;
+  }
+
+  // 11. Dependent care.
+  void assembleDependentCare() {
+    double total = 0;
+    int persons = 0;
+    if (const Json* list = field(m_credits, "qualifyingCarePersons"); list && list->is_array()) {
+      for (const Json& entry : *list) {
+        const double amount = number(field(entry, "amount"));
+        total += amount;
+        if (amount > 0 || !text(field(entry, "name")).empty()) ++persons;
+      }
+    }
+    if (total == 0) {
+      if (const Json* list = field(m_credits, "careProviders"); list && list->is_array()) {
+        for (const Json& entry : *list) total += number(field(entry, "amountPaid"));
+      }
+    }
+    putPositive(m_out, "childcareExpenses", total);
+    if (persons > 0) m_out["childcareQualifyingPersons"] = persons;
+    putOptional(m_out, "dependentCareBenefits", optionalNumber(field(m_credits, "dependentCareBenefits")));
+    putOptional(m_out, "spouseStudentOrDisabledMonths", optionalNumber(field(m_credits, "spouseStudentOrDisabledMonths")));
+  }
+
+  // 12. Education: 1098-T statements merged with the choices made on the credits screen.
+  struct Student {
+    std::string name;
+    std::string ssn;
+    double qualifiedExpenses = 0;
+    std::optional<double> scholarships;
+    std::optional<std::string> creditType;
+    std::optional<double> yearsClaimedAOC;
+    bool defaulted = false;
+  };
+
+  static std::string studentKey(const std::string& ssn, const std::string& name) {
+    if (!ssn.empty()) return ssn;
+    return lower(joinWords(words(name)));
+  }
+
+  void assembleEducation() {
+    std::vector<Student> students;
+    std::unordered_map<std::string, std::size_t> byKey;
+    std::size_t anonymous = 0;
+    for (const Json& row : m_docs.rows("credits/education-1098-t")) {
+      Student student;
+      student.name = text(field(row, "studentName"));
+      student.ssn = text(field(row, "studentSSN"));
+      student.qualifiedExpenses = number(field(row, "qualifiedExpenses"));
+      student.scholarships = optionalNumber(field(row, "scholarships"));
+      std::string key = studentKey(student.ssn, student.name);
+      // A statement naming no student is kept on its own rather than merged with another.
+      if (key.empty()) key = "\x01statement-" + std::to_string(anonymous++);
+      if (const auto it = byKey.find(key); it != byKey.end()) {
+        students[it->second] = std::move(student);
+      } else {
+        byKey.emplace(key, students.size());
+        students.push_back(std::move(student));
+      }
+    }
+    if (const Json* list = field(m_credits, "educationStudents"); list && list->is_array()) {
+      for (const Json& entry : *list) {
+        Student student;
+        student.name = text(field(entry, "name"));
+        student.ssn = text(field(entry, "ssn"));
+        const std::string key = studentKey(student.ssn, student.name);
+        if (key.empty()) continue;
+        student.qualifiedExpenses = number(field(entry, "qualifiedExpenses"));
+        student.scholarships = optionalNumber(field(entry, "scholarships"));
+        const std::string type = text(field(entry, "creditType"));
+        if (type == "AOTC" || type == "LLC") student.creditType = type;
+        student.yearsClaimedAOC = optionalNumber(field(entry, "yearsClaimedAOC"));
+        if (const auto it = byKey.find(key); it != byKey.end()) {
+          const Student& earlier = students[it->second];
+          if (student.name.empty()) student.name = earlier.name;
+          if (student.ssn.empty()) student.ssn = earlier.ssn;
+          if (!(student.qualifiedExpenses > 0)) student.qualifiedExpenses = earlier.qualifiedExpenses;
+          if (!student.scholarships) student.scholarships = earlier.scholarships;
+          students[it->second] = std::move(student);
+        } else {
+          byKey.emplace(key, students.size());
+          students.push_back(std::move(student));
+        }
+      }
+    }
+    Json out = Json::array();
+    for (Student& student : students) {
+      if (!student.creditType && student.qualifiedExpenses > 0) {
+        student.creditType = "AOTC";
+        student.defaulted = true;
+      }
+      if (student.qualifiedExpenses > 0) {
+        out.push_back(Json{{"name", student.name},
+                           {"qualifiedExpenses", student.qualifiedExpenses},
+                           {"isAOCEligible", student.creditType != "LLC"},
+                           {"yearsClaimedAOC", student.yearsClaimedAOC.value_or(0)}});
+      }
+      if (student.defaulted) {
+        const std::string who = student.name.empty() ? "a student" : student.name;
+        m_notes.push_back(MarshallerNote{
+            "education-credit-defaulted",
+            "Education credit type for " + who +
+                " was defaulted to AOTC because a 1098-T was parsed but no explicit choice was made in the UI. AOTC is limited "
+                "to 4 tax "
+                "years per student and has different refundability than the Lifetime Learning Credit — confirm before filing.",
+            Json{{"name", student.name}, {"ssn", student.ssn}}});
+      }
+    }
+    if (!out.empty()) m_out["educationStudents"] = std::move(out);
+  }
+
+  // 13. Energy improvements by category.
+  void assembleEnergy() {
+    const Json* list = field(m_credits, "energyImprovements");
+    if (!list || !list->is_array()) return;
+    std::map<std::string_view, double> totals;
+    for (const Json& entry : *list) {
+      const double cost = number(field(entry, "cost"));
+      const std::string category = text(field(entry, "category"));
+      if (!(cost > 0)) continue;
+      for (const auto name : kEnergyCategories) {
+        if (category == name) totals[name] += cost;
+      }
+    }
+    Json out = Json::object();
+    for (const auto name : kEnergyCategories) {
+      if (const auto it = totals.find(name); it != totals.end() && it->second > 0) out[std::string(name)] = it->second;
+    }
+    if (!out.empty()) m_out["energyCredits"] = std::move(out);
+  }
+
+  // 14. Marketplace coverage.
+  void assembleMarketplaceCoverage() {
+    double premium = 0, slcsp = 0, advance = 0;
+    int months = 0;
+    if (const Json* list = field(m_credits, "acaMonths"); list && list->is_array()) {
+      for (const Json& month : *list) {
+        const double p = number(field(month, "premium"));
+        const double s = number(field(month, "slcsp"));
+        const double a = number(field(month, "advancePTC"));
+        premium += p;
+        slcsp += s;
+        advance += a;
+        if (p > 0 || s > 0 || a > 0) ++months;
+      }
+    }
+    for (const Json& statement : m_docs.rows("credits/1095-a")) {
+      premium += number(field(statement, "annualPremium"));
+      slcsp += number(field(statement, "annualSLCSP"));
+      advance += number(field(statement, "annualAdvancePTC"));
+    }
+    putPositive(m_out, "annualPremium", premium);
+    putPositive(m_out, "annualSLCSP", slcsp);
+    putPositive(m_out, "annualAdvancePTC", advance);
+    if (months > 0) m_out["acaMonthsCovered"] = months;
+    putOptional(m_out, "householdSize", optionalNumber(field(m_credits, "householdSize")));
+    putOptional(m_out, "priorYearResidentialEnergyCarryforward",
+                optionalNumber(field(m_credits, "priorYearResidentialEnergyCarryforward")));
+  }
+
+  // 15. Estimated payments.
+  void assembleEstimatedPayments() {
+    double total = 0;
+    for (const char* key : {"estimatedTaxQ1", "estimatedTaxQ2", "estimatedTaxQ3", "estimatedTaxQ4"})
+      total += number(field(m_payments, key));
+    putPositive(m_out, "estimatedTaxPaid", total);
+  }
+
+  // 16. Broker transactions with wash-sale and market-discount detail.
+  void assemble1099B() {
+    auto document = m_docs.read("income/1099-b");
+    if (!document) return;
+    const Json* list = document->is_array() ? &*document : field(*document, "transactions");
+    if (!list || !list->is_array()) return;
+    Json out = Json::array();
+    for (const Json& row : *list) {
+      if (!row.is_object()) continue;
+      const double proceeds = number(field(row, "proceeds"));
+      const double costBasis = number(field(row, "costBasis"));
+      if (!(proceeds > 0 || costBasis > 0)) continue;
+      Json entry = Json::object();
+      if (auto payer = nonEmptyText(field(row, "payer"))) entry["payer"] = *payer;
+      entry["description"] = text(field(row, "description"), "1099-B sale");
+      if (auto acquired = nonEmptyText(field(row, "dateAcquired"))) entry["dateAcquired"] = *acquired;
+      entry["dateSold"] = text(field(row, "dateSold"));
+      entry["proceeds"] = proceeds;
+      entry["costBasis"] = costBasis;
+      putOptional(entry, "accruedMarketDiscount", optionalNumber(field(row, "accruedMarketDiscount")));
+      putOptional(entry, "washSaleLossDisallowed", optionalNumber(field(row, "washSaleLossDisallowed")));
+      entry["term"] = termOf(row);
+      const Json* covered = field(row, "covered");
+      entry["covered"] = !(covered && covered->is_boolean() && !covered->get<bool>());
+      putOptional(entry, "federalWithholding", optionalNumber(field(row, "federalWithholding")));
+      out.push_back(std::move(entry));
+    }
+    if (!out.empty()) m_out["form1099BTransactions"] = std::move(out);
+  }
+
+  // Box 2 of the 1099-B. Without it a sale is long-term, unless the row itself says it is
+  // short-term: a sale entered through the capital-gains screen carries only `isShortTerm`,
+  // and reading it as long-term would tax it at the wrong rate.
+  static std::string termOf(const Json& row) {
+    const std::string term = text(field(row, "term"));
+    if (term == "short" || term == "long" || term == "ordinary") return term;
+    if (const Json* shortTerm = field(row, "isShortTerm"); shortTerm && shortTerm->is_boolean() && shortTerm->get<bool>())
+      return "short";
+    return "long";
+  }
+
+  // 17. Gambling winnings (W-2G).
+  void assembleGambling() {
+    auto document = m_docs.read("income/w2g");
+    if (!document) return;
+    const Json* list = document->is_array() ? &*document : field(*document, "winnings");
+    if (!list || !list->is_array()) return;
+    Json out = Json::array();
+    for (const Json& row : *list) {
+      const double winnings = number(field(row, "winnings"));
+      if (!(winnings > 0)) continue;
+      Json entry = Json::object();
+      entry["payer"] = text(field(row, "payer"));
+      entry["winnings"] = winnings;
+      putOptional(entry, "federalWithholding", optionalNumber(field(row, "federalWithholding")));
+      if (auto date = nonEmptyText(field(row, "dateWon"))) entry["dateWon"] = *date;
+      if (auto type = nonEmptyText(field(row, "type"))) entry["type"] = *type;
+      out.push_back(std::move(entry));
+    }
+    if (!out.empty()) m_out["gamblingWinnings"] = std::move(out);
+  }
+
+  // 18. Material-participation hours per rental property, for the real-estate professional.
+  void assembleRealEstateHours() {
+    std::map<std::string, double> hoursByAddress;
+    for (const Json& row : m_scheduleERows) {
+      const std::string address = rentalAddress(row);
+      const auto hours = optionalNumber(field(row, "materialParticipationHours"));
+      if (!address.empty() && hours) hoursByAddress[address] = *hours;
+    }
+    bool anyHours = false;
+    Json& properties = m_out["scheduleEProperties"];
+    for (Json& property : properties) {
+      const auto it = hoursByAddress.find(property["address"].get<std::string>());
+      if (it == hoursByAddress.end()) continue;
+      property["materialParticipationHours"] = it->second;
+      anyHours = true;
+    }
+    if (m_out.contains("isRealEstateProfessional") && !properties.empty() && !anyHours) {
+      m_notes.push_back(MarshallerNote{
+          "realestate-pro-no-hours",
+          "You marked yourself as a real estate professional, but no rental property has material-participation hours recorded. "
+          "Without per-property hours, the engine treats rental income as passive — the §469(c)(7) election has no effect yet. "
+          "The "
+          "per-property hours UI is coming in a future release.",
+          std::nullopt});
+    }
+  }
+
+  Json ordered() {
+    Json out = Json::object();
+    for (const auto key : kInputKeyOrder) {
+      const auto it = m_out.find(key);
+      if (it != m_out.end()) out[std::string(key)] = std::move(*it);
+    }
+    return out;
+  }
+
+  Documents m_docs;
+  int m_currentYear;
+  int m_taxYear = 0;
+  Json m_taxpayer, m_adjustments, m_deductions, m_payments, m_credits;
+  std::vector<Json> m_scheduleERows;
+  Json m_out = Json::object();
+  std::vector<MarshallerNote> m_notes;
+};
+
+int currentCalendarYear() {
+  const auto today = std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now()));
+  return static_cast<int>(today.year());
+}
+
+}  // namespace
+
+Json toJson(const MarshallerNote& note) {
+  Json out = Json::object();
+  out["kind"] = note.kind;
+  out["message"] = note.message;
+  if (note.details) out["details"] = *note.details;
+  return out;
+}
+
+AssembledInput assembleComputationInput(const WorkspaceStore& store, int currentYear) {
+  return Assembler(store, currentYear).run();
+}
+
+Json loadComputationInput(const WorkspaceStore& store) {
+  AssembledInput assembled = assembleComputationInput(store, currentCalendarYear());
+  Json notes = Json::array();
+  for (const auto& note : assembled.notes) notes.push_back(toJson(note));
+  const Status written =
+      store.writeDocument(kMarshallerNotesDocument, Json{{"notes", std::move(notes)}}, WriteOptions{.announce = false});
+  if (!written) appLog::debug("engine", "marshaller notes not written", Json{{"error", written.error()}});
+  return std::move(assembled.input);
+}
+
+Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store) {
+  return parseComputationInput(loadComputationInput(store));
+}
+
+}  // namespace ombrel

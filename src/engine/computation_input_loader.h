@@ -1,0 +1,49 @@
+#pragma once
+// Assembles the computation input from the workspace documents: reads only the documents the
+// engine uses, reconciles the spellings their writers use, fills defaults and collects notes
+// for the user. Nothing is validated here; parseComputationInput does that when the
+// computation starts, so a value that breaks a rule reaches the user as the validator's
+// message instead of being silently changed.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "engine/computation_input.h"
+
+namespace ombrel {
+
+class WorkspaceStore;
+
+// A warning raised while assembling, kept for the user, the assistant and the export.
+struct MarshallerNote {
+  std::string kind;
+  std::string message;
+  std::optional<Json> details;
+};
+
+Json toJson(const MarshallerNote& note);
+
+inline constexpr const char* kMarshallerNotesDocument = "review/marshaller-notes";
+
+struct AssembledInput {
+  Json input;  // an unvalidated TaxComputationInput, keys in the record's order
+  std::vector<MarshallerNote> notes;
+};
+
+// Reads the workspace and assembles the input without writing anything. `currentYear` is the
+// calendar year of today: a taxpayer document without a tax year means last year's return.
+AssembledInput assembleComputationInput(const WorkspaceStore& store, int currentYear);
+
+// Assembles the input for the current calendar year and replaces the document
+// "review/marshaller-notes" with {"notes": [...]} (empty when there is nothing to say). The
+// notes are written without announcing "data:saved", so a live summary that recomputes on
+// every save is not set off by its own computation; a failed write is logged and ignored.
+Json loadComputationInput(const WorkspaceStore& store);
+
+// loadComputationInput followed by validation.
+Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store);
+
+}  // namespace ombrel

@@ -1,0 +1,32 @@
+#pragma once
+// Schedule B: interest and ordinary dividends by payer, and whether the schedule must be filed.
+
+#include <string>
+#include <vector>
+
+#include "engine/line_item.h"
+
+namespace ombrel {
+
+struct IncomeSource {
+  std::string payer;
+  double amount = 0;
+};
+
+struct ScheduleBOutput {
+  double totalInterest = 0;   // line 4
+  double totalDividends = 0;  // line 6
+  bool isRequired = false;    // more than 1,500 of interest or of ordinary dividends
+  bool requiresFBAR = false;  // foreign accounts (Part III, FinCEN 114)
+};
+
+struct ScheduleBResult {
+  ScheduleBOutput output;
+  LineItems lineItems;  // "B-1" per payer, "B-4", "B-5" per payer, "B-6"
+};
+
+// Pure; uses no year amounts.
+ScheduleBResult computeScheduleB(const std::vector<IncomeSource>& interestSources,
+                                 const std::vector<IncomeSource>& dividendSources, bool hasForeignAccounts = false);
+
+}  // namespace ombrel

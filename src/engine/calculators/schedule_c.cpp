@@ -1,0 +1,112 @@
+#include "engine/calculators/schedule_c.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/money.h"
+#include "engine/calculators/form8829.h"
+#include "engine/calculators/simplified_home_office.h"
+
+namespace ombrel {
+namespace {
+
+// Miles and square feet as the user entered them: 1200 stays "1200", 12.5 stays "12.5".
+std::string plainNumber(double value) {
+  char buffer[64];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0);
+  return ec == std::errc() ? std::string(buffer, end) : std::string("0");
+}
+
+// A record that names any Form 8829 figure asks for the regular method even without saying so.
+bool looksRegular(const HomeOfficeRecord& r) {
+  return r.totalHomeSqFt || r.direct || r.indirect || r.adjustedBasis || r.depreciation || r.mortgageInterest ||
+         r.realEstateTaxes || r.utilities || r.insurance || r.rent || r.repairs || r.repairsAndMaintenance;
+}
+
+}  // namespace
+
+ScheduleCResult computeScheduleC(const std::vector<ScheduleCBusiness>& businesses, const TaxRules& rules) {
+  ScheduleCResult result;
+  ScheduleCOutput& out = result.output;
+  LineItems& lines = result.lineItems;
+  double simplifiedAllowance = kSimplifiedMaxSquareFeet;  // square feet left for the whole return
+  double homeOfficeTotal = 0;
+  double netProfitTotal = 0;
+
+  for (const ScheduleCBusiness& b : businesses) {
+    const std::string& name = b.name;
+    const double returns = b.returnsAndAllowances.value_or(0.0);
+    const double netReceipts = cents(b.grossReceipts - returns);
+    const double cogs = b.cogs.value_or(0.0);
+    const double grossIncome = cents(netReceipts - cogs);
+    const double mileage = cents(b.vehicleMiles.value_or(0.0) * rules.mileageRates.business);
+
+    const bool hasAmounts = b.grossReceipts > 0 || returns > 0 || b.totalExpenses > 0 || cogs > 0 || mileage > 0;
+    const double tentativeProfit = hasAmounts ? cents(grossIncome - b.totalExpenses - mileage) : b.netProfit;
+
+    HomeOfficeOutput office;  // all zeros without a home office
+    double shownArea = 0;
+    const bool hasHomeOffice = b.homeOffice.has_value() || b.homeOfficeSqFt.value_or(0.0) > 0;
+    if (b.homeOffice) {
+      const HomeOfficeRecord& record = *b.homeOffice;
+      const bool regular = record.method ? *record.method == "regular" : looksRegular(record);
+      const double area = record.businessUseSqFt.value_or(record.businessSqFt.value_or(b.homeOfficeSqFt.value_or(0.0)));
+      shownArea = area;
+      if (regular) {
+        office = computeForm8829(record, tentativeProfit, area);
+      } else {
+        const double used = std::max(0.0, std::min(area, simplifiedAllowance));
+        simplifiedAllowance = std::max(0.0, simplifiedAllowance - used);
+        office = computeSimplifiedHomeOffice(used, tentativeProfit, record.priorYearOperatingCarryover.value_or(0.0),
+                                             record.priorYearCasualtyDepreciationCarryover.value_or(0.0));
+      }
+    } else if (b.homeOfficeSqFt.value_or(0.0) > 0) {
+      shownArea = *b.homeOfficeSqFt;
+      const double used = std::max(0.0, std::min(shownArea, simplifiedAllowance));
+      simplifiedAllowance = std::max(0.0, simplifiedAllowance - used);
+      office = computeSimplifiedHomeOffice(used, tentativeProfit);
+    }
+    const double homeOffice = office.deduction;
+    homeOfficeTotal = cents(homeOfficeTotal + homeOffice);
+    const double netProfit = hasAmounts || hasHomeOffice ? cents(tentativeProfit - homeOffice) : b.netProfit;
+    netProfitTotal += netProfit;
+
+    ScheduleCBusinessResult business;
+    business.name = name;
+    business.isSpouse = b.isSpouse;
+    business.grossReceipts = b.grossReceipts;
+    business.returnsAndAllowances = returns;
+    business.netReceipts = netReceipts;
+    business.grossIncome = grossIncome;
+    business.totalExpenses = cents(b.totalExpenses + cogs + homeOffice);
+    business.tentativeProfit = tentativeProfit;
+    business.homeOfficeDeduction = homeOffice;
+    business.netProfit = netProfit;
+    business.operatingCarryoverToNextYear = office.operatingCarryoverToNextYear;
+    business.casualtyDepreciationCarryoverToNextYear = office.casualtyDepreciationCarryoverToNextYear;
+    out.businesses.push_back(business);
+
+    const std::string prefix = "Schedule C: " + name + " — ";
+    lines.push_back({"C-1", prefix + "gross receipts", b.grossReceipts});
+    if (returns > 0 || b.returnsAndAllowances) {
+      lines.push_back({"C-2", prefix + "returns and allowances", returns});
+      lines.push_back({"C-3", prefix + "net receipts (line 1 minus line 2)", netReceipts});
+    }
+    lines.push_back({"C-28", prefix + "total expenses", b.totalExpenses});
+    if (mileage > 0) {
+      lines.push_back({"C-9", prefix + "car and truck expenses (" + plainNumber(b.vehicleMiles.value_or(0.0)) + " mi)", mileage});
+    }
+    if (homeOffice > 0) {
+      lines.push_back({"C-30", prefix + "home office deduction (Form 8829, " + plainNumber(shownArea) + " sq ft)", homeOffice});
+    }
+    lines.push_back({"C-31", prefix + "net profit (loss)", netProfit});
+  }
+
+  out.totalNetProfit = cents(netProfitTotal);
+  out.totalHomeOfficeDeduction = homeOfficeTotal;
+  lines.push_back({"C-total", "Schedule C: total net profit (loss) all businesses", out.totalNetProfit});
+  result.totalNetProfit = out.totalNetProfit;
+  return result;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,32 @@
+#pragma once
+// Schedule E part I: income or loss of each rental property.
+
+#include <string>
+#include <vector>
+
+#include "engine/computation_input.h"
+#include "engine/line_item.h"
+
+namespace ombrel {
+
+struct ScheduleEPropertyResult {
+  std::string address;
+  double rentReceived = 0;
+  double totalExpenses = 0;
+  double netIncome = 0;  // rents less expenses, before the passive-loss limit
+};
+
+struct ScheduleEOutput {
+  std::vector<ScheduleEPropertyResult> properties;
+  double totalNetIncome = 0;
+};
+
+struct ScheduleEResult {
+  ScheduleEOutput output;
+  LineItems lineItems;  // per property "E-3" [, "E-12"] [, "E-18"], "E-20", "E-21"; then "E-total"
+};
+
+// Pure; uses no year amounts. Losses are shown in full here; Form 8582 limits them.
+ScheduleEResult computeScheduleE(const std::vector<RentalProperty>& properties);
+
+}  // namespace ombrel

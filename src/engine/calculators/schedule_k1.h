@@ -1,0 +1,47 @@
+#pragma once
+// The K-1 summary: partnership, S-corporation and trust K-1 amounts as they reach Schedule E
+// part II, Schedule SE and Form 8995.
+
+#include <string>
+#include <vector>
+
+#include "engine/computation_input.h"
+#include "engine/line_item.h"
+
+namespace ombrel {
+
+struct K1EntityResult {
+  std::string entityName;  // "K-1 #{position}" (from 1) when the entry names none
+  std::string entityType;
+  bool isSpouse = false;
+  double selfEmploymentEarnings = 0;
+  double qualifiedBusinessIncome = 0;
+  double w2WagesPaid = 0;
+  double ubiaQualifiedProperty = 0;
+};
+
+struct K1SummaryOutput {
+  double ordinaryBusinessIncome = 0;     // box 1
+  double netRentalRealEstateIncome = 0;  // box 2 (passive)
+  double guaranteedPayments = 0;         // box 4c
+  double nonRentalScheduleEIncome = 0;   // ordinary income + guaranteed payments
+  double selfEmploymentEarnings = 0;     // box 14 code A, partnerships only
+  double primarySelfEmploymentEarnings = 0;
+  double spouseSelfEmploymentEarnings = 0;
+  double qualifiedBusinessIncome = 0;  // section 199A
+  std::vector<K1EntityResult> entities;
+};
+
+struct K1SummaryResult {
+  K1SummaryOutput output;
+  LineItems lineItems;  // "K1-1", "K1-4c", "K1-2", "K1-14A", "K1-20Z", each only when not 0
+};
+
+// Pure; uses no year amounts. Only partnership K-1s carry self-employment earnings: the
+// reported box 14 code A when given, else the guaranteed payments of a limited partner, else
+// ordinary income plus guaranteed payments. S-corporation and trust income never does.
+// Qualified business income is the section 199A amount when given, else the ordinary income.
+// Rounds totals and per-entity amounts to cents.
+K1SummaryResult computeK1Summary(const std::vector<ScheduleK1>& entries);
+
+}  // namespace ombrel

@@ -1,0 +1,64 @@
+#include "engine/calculators/form1099r.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+namespace ombrel {
+namespace {
+
+// Box 7 codes whose distribution is not taxable: direct rollovers (G, H), qualified Roth
+// distributions (Q, T) and recharacterizations (R).
+constexpr std::string_view kNontaxableCodes = "GHQRT";
+// Early distribution with no known exception (1) and early Roth IRA distribution (J): 10 %,
+// IRC §72(t)(1). Early SIMPLE IRA distribution in the first two years (S): 25 %, IRC §72(t)(6).
+constexpr std::string_view kTenPercentCodes = "1J";
+constexpr std::string_view kSimpleIraCode = "S";
+constexpr double kEarlyRate = 0.10;
+constexpr double kSimpleIraEarlyRate = 0.25;
+
+// The code as the payer wrote it, without blanks and in capitals ("7d " reads as "7D").
+std::string normalizedCode(const std::string& code) {
+  std::string out;
+  for (char c : code) {
+    if (!std::isspace(static_cast<unsigned char>(c))) out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+bool hasAnyOf(const std::string& code, std::string_view set) {
+  return code.find_first_of(set) != std::string::npos;
+}
+
+}  // namespace
+
+RetirementDistributionsResult computeForm1099R(const std::vector<Distribution1099R>& distributions) {
+  RetirementDistributionsResult result;
+  RetirementDistributionsOutput& out = result.output;
+  LineItems& lines = result.lineItems;
+
+  for (const Distribution1099R& d : distributions) {
+    const std::string code = normalizedCode(d.distributionCode);
+    const double gross = d.grossDistribution;
+    const double taxable = hasAnyOf(code, kNontaxableCodes) ? 0 : d.taxableAmount.value_or(gross);
+    out.totalGross += gross;
+    out.totalTaxable += taxable;
+    out.totalNontaxable += gross - taxable;
+    if (hasAnyOf(code, kSimpleIraCode)) {
+      out.earlyWithdrawalPenalty += kSimpleIraEarlyRate * taxable;
+    } else if (hasAnyOf(code, kTenPercentCodes)) {
+      out.earlyWithdrawalPenalty += kEarlyRate * taxable;
+    }
+    out.totalWithholding += d.fedWithholding.value_or(0);
+    lines.push_back({"1099R-dist", "Form 1099-R: distribution from " + d.payer + " (code " + d.distributionCode + ")", gross});
+  }
+
+  if (out.earlyWithdrawalPenalty > 0) {
+    lines.push_back(
+        {"1099R-penalty", "Form 1099-R: early withdrawal penalty (10% or 25% for SIMPLE IRA)", out.earlyWithdrawalPenalty});
+  }
+  lines.push_back({"1099R-total-taxable", "Form 1099-R: total taxable distributions", out.totalTaxable});
+  return result;
+}
+
+}  // namespace ombrel

@@ -1,0 +1,31 @@
+#pragma once
+// Form 1099-R distributions: taxable amounts by distribution code and the additional tax on
+// early distributions.
+
+#include <vector>
+
+#include "engine/computation_input.h"
+#include "engine/line_item.h"
+#include "engine/tax_rules.h"
+
+namespace ombrel {
+
+struct RetirementDistributionsOutput {
+  double totalGross = 0;
+  double totalTaxable = 0;
+  double totalNontaxable = 0;
+  double earlyWithdrawalPenalty = 0;
+  double totalWithholding = 0;
+};
+
+struct RetirementDistributionsResult {
+  RetirementDistributionsOutput output;
+  // "1099R-dist" per distribution, "1099R-penalty" when positive, "1099R-total-taxable".
+  LineItems lineItems;
+};
+
+// Pure; the codes and rates are statutory. Box 7 may hold two codes ("7D", "1B", "4G"): each
+// character counts, so a rollover code anywhere makes the distribution non-taxable.
+RetirementDistributionsResult computeForm1099R(const std::vector<Distribution1099R>& distributions);
+
+}  // namespace ombrel

@@ -1,0 +1,48 @@
+#pragma once
+// Form 8889: health savings account contributions, deduction, distributions and the
+// additional taxes on excess contributions and non-qualified distributions.
+
+#include <optional>
+#include <string>
+
+#include "engine/line_item.h"
+#include "engine/tax_rules.h"
+
+namespace ombrel {
+
+enum class HsaCoverage { SelfOnly, Family };
+
+struct HsaInput {
+  HsaCoverage coverageType = HsaCoverage::Family;
+  double monthsCovered = 12;  // months with HDHP coverage; clamped to 0..12
+  double employerContributions = 0;
+  double personalContributions = 0;
+  double distributions = 0;
+  double qualifiedMedicalExpenses = 0;
+  bool age55OrOlder = false;
+  bool age65OrOlder = false;
+};
+
+struct HsaOutput {
+  double contributionLimit = 0;  // whole dollars
+  double excessContribution = 0;
+  double excessContributionPenalty = 0;  // 6 % excise tax
+  double deductibleContribution = 0;
+  double taxableDistribution = 0;
+  double distributionPenalty = 0;  // 20 % additional tax
+};
+
+struct HsaResult {
+  HsaOutput output;
+  // "8889-3", "8889-9", "8889-13", then "8889-excess" and "8889-excess-penalty" when there is
+  // an excess, "8889-16" and "8889-17b" when positive.
+  LineItems lineItems;
+};
+
+// Coverage type of the input record: "self" is self-only, anything else (and absence) family.
+HsaCoverage hsaCoverageFrom(const std::optional<std::string>& coverageType);
+
+// Pure. The limits come from the rules.
+HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules = defaultRules());
+
+}  // namespace ombrel

@@ -1,0 +1,31 @@
+#pragma once
+// Form 8959: the Additional Medicare Tax on wages and self-employment income.
+
+#include "engine/line_item.h"
+#include "engine/tax_rules.h"
+
+namespace ombrel {
+
+struct AdditionalMedicareTaxInput {
+  double wages = 0;                 // W-2 box 1 wages
+  double selfEmploymentIncome = 0;  // net earnings from self-employment
+  FilingStatus filingStatus = FilingStatus::Single;
+};
+
+struct AdditionalMedicareTaxOutput {
+  double totalWagesAndSEIncome = 0;
+  double threshold = 0;
+  double excessIncome = 0;
+  double additionalMedicareTax = 0;
+};
+
+struct AdditionalMedicareTaxResult {
+  AdditionalMedicareTaxOutput output;
+  LineItems lineItems;  // "8959-1", "8959-8", "8959-10", "8959-11", "8959-12", "8959-18"
+};
+
+// Pure. Rate and thresholds come from the rules. A self-employment loss does not reduce wages.
+AdditionalMedicareTaxResult computeAdditionalMedicareTax(const AdditionalMedicareTaxInput& input,
+                                                         const TaxRules& rules = defaultRules());
+
+}  // namespace ombrel

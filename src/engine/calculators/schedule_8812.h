@@ -1,0 +1,35 @@
+#pragma once
+// Schedule 8812: the child tax credit, the credit for other dependents and the refundable
+// additional child tax credit.
+
+#include "engine/line_item.h"
+#include "engine/tax_rules.h"
+
+namespace ombrel {
+
+struct Schedule8812Input {
+  int qualifyingChildren = 0;  // children who qualify for the child tax credit
+  int otherDependents = 0;     // dependents who qualify only for the other-dependent credit
+  double agi = 0;
+  FilingStatus filingStatus = FilingStatus::Single;
+  double earnedIncome = 0;
+  double taxLiability = 0;  // the tax the nonrefundable credits can reduce
+};
+
+struct Schedule8812Output {
+  double ctcAmount = 0;    // child tax credit after the phase-out
+  double actcAmount = 0;   // refundable additional child tax credit
+  double odcAmount = 0;    // credit for other dependents after the phase-out
+  double totalCredit = 0;  // the credits the tax absorbs plus the refundable part
+};
+
+struct Schedule8812Result {
+  Schedule8812Output output;
+  LineItems lineItems;  // "8812-1", "8812-5", "8812-6" (when positive), "8812-13", "8812-total"
+};
+
+// Pure. The caller subtracts the full child and other-dependent credits from tax (never below
+// zero) and adds the additional child tax credit to payments.
+Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const TaxRules& rules = defaultRules());
+
+}  // namespace ombrel

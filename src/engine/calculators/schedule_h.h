@@ -1,0 +1,34 @@
+#pragma once
+// Schedule H: household employment taxes (social security, Medicare, withheld income tax and
+// federal unemployment tax).
+
+#include "engine/computation_input.h"
+#include "engine/line_item.h"
+#include "engine/tax_rules.h"
+
+namespace ombrel {
+
+struct ScheduleHOutput {
+  double socialSecurityWages = 0;
+  double socialSecurityTax = 0;
+  double medicareWages = 0;
+  double medicareTax = 0;
+  double additionalMedicareWages = 0;
+  double additionalMedicareWithholding = 0;
+  double federalIncomeTaxWithheld = 0;
+  double socialSecurityMedicareAndWithheldTax = 0;
+  double futaWages = 0;
+  double futaTax = 0;
+  double totalHouseholdEmploymentTax = 0;
+};
+
+struct ScheduleHResult {
+  ScheduleHOutput output;
+  LineItems lineItems;  // "H-1" .. "H-8", "H-15", "H-16", "H-26"
+};
+
+// Pure. Thresholds, rates and wage bases come from the rules. Without a statement on state
+// unemployment contributions the credit against FUTA is taken.
+ScheduleHResult computeScheduleH(const HouseholdEmploymentInput& input, const TaxRules& rules = defaultRules());
+
+}  // namespace ombrel

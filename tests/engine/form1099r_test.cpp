@@ -1,0 +1,78 @@
+#include "engine/calculators/form1099r.h"
+
+#include <gtest/gtest.h>
+
+namespace ombrel {
+namespace {
+
+Distribution1099R dist(const char* code, double gross, std::optional<double> taxable = std::nullopt) {
+  return {"Fidelity", gross, taxable, code, std::nullopt, false};
+}
+
+TEST(Form1099R, DistributionCodes) {
+  const struct {
+    const char* name;
+    Distribution1099R distribution;
+    double taxable;
+    double penalty;
+  } cases[] = {
+      {"7 normal distribution: fully taxable, no penalty", dist("7", 20'000), 20'000, 0},
+      {"7 with a taxable amount given", dist("7", 20'000, 15'000.0), 15'000, 0},
+      {"G direct rollover", dist("G", 50'000, 50'000.0), 0, 0},
+      {"H Roth rollover", dist("H", 10'000), 0, 0},
+      {"Q qualified Roth distribution", dist("Q", 10'000), 0, 0},
+      {"R recharacterization", dist("R", 6'000), 0, 0},
+      {"T Roth with an exception", dist("T", 6'000), 0, 0},
+      {"1 early: 10 % of the taxable amount", dist("1", 12'000, 10'000.0), 10'000, 1'000},
+      {"J early Roth IRA", dist("J", 5'000, 2'000.0), 2'000, 200},
+      {"S early SIMPLE IRA: 25 %", dist("S", 4'000), 4'000, 1'000},
+      {"2 early with an exception: no penalty", dist("2", 8'000), 8'000, 0},
+      {"4 death: no penalty", dist("4", 8'000), 8'000, 0},
+      // Two codes in box 7 each count.
+      {"4G rollover after death", dist("4G", 30'000, 30'000.0), 0, 0},
+      {"1B early designated Roth", dist("1B", 5'000, 1'000.0), 1'000, 100},
+      {"7D annuity", dist("7D", 9'000), 9'000, 0},
+      {"lower case and blanks", dist(" g ", 9'000), 0, 0},
+  };
+  for (const auto& c : cases) {
+    const RetirementDistributionsResult r = computeForm1099R({c.distribution});
+    EXPECT_DOUBLE_EQ(r.output.totalGross, c.distribution.grossDistribution) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.totalTaxable, c.taxable) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.totalNontaxable, c.distribution.grossDistribution - c.taxable) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.earlyWithdrawalPenalty, c.penalty) << c.name;
+  }
+}
+
+TEST(Form1099R, TotalsAndLines) {
+  Distribution1099R ira = dist("1", 10'000);
+  ira.fedWithholding = 1'000;
+  Distribution1099R pension = dist("7", 24'000, 20'000.0);
+  pension.payer = "State Pension Fund";
+  pension.fedWithholding = 2'400;
+  const RetirementDistributionsResult r = computeForm1099R({ira, pension, dist("G", 5'000)});
+  EXPECT_DOUBLE_EQ(r.output.totalGross, 39'000);
+  EXPECT_DOUBLE_EQ(r.output.totalTaxable, 30'000);
+  EXPECT_DOUBLE_EQ(r.output.totalNontaxable, 9'000);
+  EXPECT_DOUBLE_EQ(r.output.earlyWithdrawalPenalty, 1'000);
+  EXPECT_DOUBLE_EQ(r.output.totalWithholding, 3'400);
+
+  ASSERT_EQ(r.lineItems.size(), 5u);
+  EXPECT_EQ(r.lineItems[0].line, "1099R-dist");
+  EXPECT_EQ(r.lineItems[0].description, "Form 1099-R: distribution from Fidelity (code 1)");
+  EXPECT_DOUBLE_EQ(r.lineItems[0].value, 10'000);
+  EXPECT_EQ(r.lineItems[1].description, "Form 1099-R: distribution from State Pension Fund (code 7)");
+  EXPECT_DOUBLE_EQ(r.lineItems[1].value, 24'000);
+  EXPECT_EQ(r.lineItems[3].line, "1099R-penalty");
+  EXPECT_EQ(r.lineItems[3].description, "Form 1099-R: early withdrawal penalty (10% or 25% for SIMPLE IRA)");
+  EXPECT_EQ(r.lineItems[4].line, "1099R-total-taxable");
+  EXPECT_EQ(r.lineItems[4].description, "Form 1099-R: total taxable distributions");
+  EXPECT_DOUBLE_EQ(r.lineItems[4].value, 30'000);
+
+  // Without a penalty only the total follows the distributions.
+  const RetirementDistributionsResult noPenalty = computeForm1099R({pension});
+  ASSERT_EQ(noPenalty.lineItems.size(), 2u);
+  EXPECT_EQ(noPenalty.lineItems[1].line, "1099R-total-taxable");
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -12,6 +12,27 @@ bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
 
+// "1,234" or "12,345,678.90": one to three digits, then groups of exactly three.
+bool hasThousandsGroups(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  std::size_t digitsInGroup = 0;
+  bool firstGroup = true;
+  for (const char c : whole) {
+    if (c == ',') {
+      if (digitsInGroup == 0 || (firstGroup && digitsInGroup > 3) || (!firstGroup && digitsInGroup != 3)) return false;
+      firstGroup = false;
+      digitsInGroup = 0;
+    } else if (std::isdigit(static_cast<unsigned char>(c))) {
+      ++digitsInGroup;
+    } else {
+      return false;
+    }
+  }
+  if (firstGroup || digitsInGroup != 3) return false;
+  return point == std::string_view::npos || text.substr(point + 1).find(',') == std::string_view::npos;
+}
+
 std::optional<double> parseNumberText(std::string_view text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
@@ -20,6 +41,17 @@ std::optional<double> parseNumberText(std::string_view text) {
   if (text.front() == '+' || text.front() == '-') {
     negative = text.front() == '-';
     text.remove_prefix(1);
+  }
+  // Amounts copied from a statement often carry a dollar sign and thousands separators
+  // ("$42,000.00"); reading those as 0 would silently drop the amount.
+  std::string plain;
+  if (!text.empty() && text.front() == '$') text.remove_prefix(1);
+  if (text.find(',') != std::string_view::npos) {
+    if (!hasThousandsGroups(text)) return std::nullopt;
+    for (const char c : text) {
+      if (c != ',') plain.push_back(c);
+    }
+    text = plain;
   }
   // Only plain decimal notation: from_chars would also take "inf" and "nan".
   if (text.empty() || !(std::isdigit(static_cast<unsigned char>(text.front())) || text.front() == '.')) return std::nullopt;

@@ -16,7 +16,8 @@ const Json* field(const Json& object, std::string_view key);
 // The first of the keys that is present and not null.
 const Json* firstPresent(const Json& object, std::initializer_list<std::string_view> keys);
 
-// A finite number, or a string holding one ("1200", " 12.5 ", "1e3"); anything else is 0.
+// A finite number, or a string holding one ("1200", " 12.5 ", "1e3", "$42,000.00"); anything
+// else is 0.
 double number(const Json* value);
 // Absent, null and "" give nothing; otherwise the number, and nothing when it is not finite.
 std::optional<double> optionalNumber(const Json* value);

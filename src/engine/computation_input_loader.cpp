@@ -334,7 +334,9 @@ class Assembler {
   }
 
   void assembleIncomeFolder() {
+    // Sorted, so the order of entries never depends on the file system's directory order.
     std::vector<std::string> names = m_docs.list("income");
+    std::sort(names.begin(), names.end());
     for (const auto fixed : kFixedIncomeNames) {
       if (std::find(names.begin(), names.end(), fixed) == names.end()) names.emplace_back(fixed);
     }

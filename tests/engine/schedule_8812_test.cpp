@@ -41,6 +41,9 @@ TEST(Schedule8812, CreditsPhaseOutAndRefundablePart) {
       {"no tax: refundable part limited by earned income", 2025, S, 1, 0, 12'500, 12'500, 0, 2'200, 0, 1'500, 1'500},
       {"no tax: refundable part capped per child", 2025, S, 1, 0, 50'000, 50'000, 0, 2'200, 0, 1'700, 1'700},
       {"some tax: refundable part limited to the unused credit", 2025, S, 1, 0, 50'000, 50'000, 1'000, 2'200, 0, 1'200, 2'200},
+      // The tax absorbs the other-dependent credit first; the 1,700 left is all child credit.
+      {"other dependents absorb the tax first", 2025, S, 1, 1, 50'000, 50'000, 1'000, 2'200, 500, 1'700, 2'700},
+      {"tax above the child credit leaves the rest refundable", 2025, S, 1, 1, 50'000, 50'000, 2'500, 2'200, 500, 200, 2'700},
       {"earned income at the 2,500 floor refunds nothing", 2025, S, 1, 0, 2'500, 2'500, 0, 2'200, 0, 0, 0},
       {"a negative liability absorbs nothing", 2025, S, 1, 0, 50'000, 50'000, -100, 2'200, 0, 1'700, 1'700},
       {"2024 maximum per child", 2024, S, 1, 0, 60'000, 60'000, 5'000, 2'000, 0, 0, 2'000},

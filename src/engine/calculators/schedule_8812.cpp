@@ -38,14 +38,17 @@ Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const Tax
 
   // A liability below zero cannot absorb credit; it is read as zero.
   const double liability = std::max(0.0, input.taxLiability);
-  const double used = std::min(line5Ctc + odc, liability);
-  const double ctcUsed = std::min(line5Ctc, liability);
-  const double unusedCtc = std::max(0.0, line5Ctc - ctcUsed);
+  const double line12 = line5Ctc + odc;
+  const double line14Used = std::min(line12, liability);
+  // Line 16a: whatever the tax did not absorb, the other-dependent credit counting as used
+  // first, so the child credit is what remains (IRC §24(d)(1), §24(h)(5)). It can only be
+  // refunded up to the child credit itself.
+  const double line16aUnused = std::min(line5Ctc, std::max(0.0, line12 - line14Used));
   const double earnedPart = std::max(0.0, input.earnedIncome - kRefundableEarnedIncomeFloor) * kRefundableEarnedIncomeRate;
-  const double line13Actc = cents(std::min({unusedCtc, children * ctc.refundableMaxPerChild, earnedPart}));
+  const double line13Actc = cents(std::min({line16aUnused, children * ctc.refundableMaxPerChild, earnedPart}));
   lines.push_back({"8812-13", "Schedule 8812: additional child tax credit (refundable)", line13Actc});
 
-  const double total = cents(used + line13Actc);
+  const double total = cents(line14Used + line13Actc);
   lines.push_back({"8812-total", "Schedule 8812: total child and other dependent credits", total});
 
   result.output = {line5Ctc, line13Actc, odc, total};

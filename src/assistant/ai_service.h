@@ -1,0 +1,80 @@
+#pragma once
+// The one way the application asks a text model for anything: provider selection from the
+// application configuration, and the two completion operations every caller uses. The
+// completion operations never throw; they honour the user's AI consent, put the security
+// preamble in front of the prompt and mask personal identifiers before anything leaves the
+// machine.
+//
+// Selection order: a provider chosen in the configuration (`aiProvider`, with `aiModel`) when
+// its credential is present; otherwise the Claude CLI when "claude --version" works, then
+// OpenRouter, then Anthropic when their keys are set; otherwise the Claude CLI anyway, whose
+// calls then fail with its own error. The choice is kept until reset.
+
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "assistant/ai_provider.h"
+#include "assistant/ai_settings.h"
+#include "core/json.h"
+
+namespace ombrel {
+
+// The fixed paragraph sent before every prompt, followed by one empty line.
+extern const char* const kSecurityPreamble;
+// The error text of a completion the user declined in the consent dialog.
+extern const char* const kAiDeclinedMessage;
+
+// The configuration record the service reads (`aiProvider`, `aiModel`, `openrouterApiKey`,
+// `anthropicApiKey`, `aiConsentGiven`). The application passes its AppConfigStore; tests pass
+// a record of their own.
+using AiConfigSource = std::function<Json()>;
+
+class AiService {
+ public:
+  AiService(AiConfigSource config, AiEndpointSettings settings);
+
+  // The selected provider, selecting it on first use. Callers that arrive while a selection
+  // runs wait for that one selection. Never fails for missing credentials.
+  std::shared_ptr<const AiProvider> provider();
+  // Forgets the selection (also one still running), so the next use reads the configuration
+  // again: how a change in the AI settings takes effect.
+  void reset();
+
+  // `stdout` = the reply and code 0, or `stderr` = the error text and code 1.
+  CompletionResult complete(const std::string& prompt);
+  // As complete, passing pieces of the reply to `onChunk` as they arrive; on failure `onError`
+  // receives the error text once, before the call returns.
+  CompletionResult stream(const std::string& prompt, const ChunkCallback& onChunk,
+                          const std::function<void(const std::string& error)>& onError);
+
+ private:
+  std::shared_ptr<const AiProvider> select(const Json& config) const;
+  CompletionResult run(const std::string& prompt,
+                       const std::function<Result<std::string>(const AiProvider&, const std::string&)>& call);
+
+  AiConfigSource m_config;
+  AiEndpointSettings m_settings;
+  std::mutex m_mutex;
+  std::shared_ptr<const AiProvider> m_selected;
+  std::optional<std::shared_future<std::shared_ptr<const AiProvider>>> m_selecting;
+  std::uint64_t m_generation = 0;  // moves on at each reset, so a stale selection is not kept
+};
+
+// The text actually sent for `prompt`: the preamble, an empty line, the masked prompt.
+std::string preparePrompt(const std::string& prompt);
+
+// The application's service, over appConfig() and defaultAiEndpointSettings().
+AiService& aiService();
+
+std::shared_ptr<const AiProvider> getAiProvider();
+void resetAiProvider();
+CompletionResult runCompletion(const std::string& prompt);
+CompletionResult runStreamingCompletion(const std::string& prompt, const ChunkCallback& onChunk,
+                                        const std::function<void(const std::string& error)>& onError);
+
+}  // namespace ombrel

@@ -175,5 +175,32 @@ TEST(Form8995, YearlyThresholds) {
   EXPECT_DOUBLE_EQ(r.line15QbiDeduction, 12'000);
 }
 
+TEST(Form8995, JsonKeys) {
+  const Json json = toJson(computeForm8995({item(50'000)}, std::nullopt, 100'000, 0, FilingStatus::Single, rules(2025)));
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : json.items()) keys.push_back(key);
+  const std::vector<std::string> expected = {"businesses",
+                                             "line2TotalQBI",
+                                             "line3Carryforward",
+                                             "line4TotalQBI",
+                                             "line5QbiComponent",
+                                             "line11TaxableIncomeBeforeQBI",
+                                             "line12NetCapitalGain",
+                                             "line13TaxableIncomeLimitBase",
+                                             "line14TaxableIncomeLimit",
+                                             "line15QbiDeduction",
+                                             "line16CarryforwardToNextYear",
+                                             "carryforwardToNextYear"};
+  EXPECT_EQ(keys, expected);
+  const Json& business = json["businesses"][0];
+  for (const char* key : {"name", "owner", "source", "grossQBI", "seTaxDeductionShare", "sehiDeductionShare", "seRetirementShare",
+                          "w2Wages", "ubiaQualifiedProperty", "qbi", "ubia", "deductionBeforeCap", "wageUbiaCap"}) {
+    EXPECT_TRUE(business.contains(key)) << key;
+  }
+  EXPECT_EQ(business["owner"], "primary");
+  EXPECT_EQ(business["source"], "scheduleC");
+  EXPECT_DOUBLE_EQ(json["line15QbiDeduction"].get<double>(), 10'000);
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -209,5 +209,26 @@ TEST(ScheduleC, Lines) {
   EXPECT_EQ(empty.lineItems[0].line, "C-total");
 }
 
+TEST(ScheduleC, JsonKeys) {
+  const Json json = toJson(computeScheduleC({withSimplifiedOffice(business("A", 10'000, 2'000), 100)}, rules(2025)).output);
+  EXPECT_DOUBLE_EQ(json["totalNetProfit"].get<double>(), 7'500);
+  EXPECT_DOUBLE_EQ(json["totalHomeOfficeDeduction"].get<double>(), 500);
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : json["businesses"][0].items()) keys.push_back(key);
+  const std::vector<std::string> expected = {"name",
+                                             "isSpouse",
+                                             "grossReceipts",
+                                             "returnsAndAllowances",
+                                             "netReceipts",
+                                             "grossIncome",
+                                             "totalExpenses",
+                                             "tentativeProfit",
+                                             "homeOfficeDeduction",
+                                             "netProfit",
+                                             "operatingCarryoverToNextYear",
+                                             "casualtyDepreciationCarryoverToNextYear"};
+  EXPECT_EQ(keys, expected);
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
@@ -47,5 +48,8 @@ inline constexpr double kDefaultSection179PhaseoutThreshold = 3'050'000;
 Form4562Result computeForm4562(const std::vector<DepreciableAsset>& assets, std::optional<double> section179Limit = std::nullopt,
                                std::optional<double> section179PhaseoutThreshold = std::nullopt,
                                std::optional<double> totalBusinessIncome = std::nullopt, int taxYear = kDefaultTaxYear);
+
+// The output under its record's key names.
+Json toJson(const Form4562Output& output);
 
 }  // namespace ombrel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 
@@ -46,5 +47,8 @@ struct Form4797Result {
 // years, the rest is long-term capital gain; a net loss is ordinary. Does not round.
 Form4797Result computeForm4797(const std::vector<BusinessPropertySale>& sales,
                                std::optional<double> priorYearNonrecapturedSection1231Losses = std::nullopt);
+
+// The output under its record's key names.
+Json toJson(const Form4797Output& output);
 
 }  // namespace ombrel

@@ -37,4 +37,17 @@ Form7206Result computeForm7206(const Form7206Input& input) {
   return result;
 }
 
+Json toJson(const Form7206Record& record) {
+  return {{"premiumsPaid", record.premiumsPaid},
+          {"planBusinessIndex", record.planBusinessIndex},
+          {"planBusinessNetProfit", record.planBusinessNetProfit},
+          {"totalPositiveScheduleCNetProfit", record.totalPositiveScheduleCNetProfit},
+          {"allocationFraction", record.allocationFraction},
+          {"allocatedDeductibleHalfSETax", record.allocatedDeductibleHalfSETax},
+          {"allocatedRetirementContributions", record.allocatedRetirementContributions},
+          {"netProfitLimit", record.netProfitLimit},
+          {"deduction", record.deduction},
+          {"ptcIterationCount", record.ptcIterationCount}};
+}
+
 }  // namespace ombrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/line_item.h"
 
 namespace ombrel {
@@ -42,5 +43,8 @@ struct Form7206Result {
 // tax and the retirement contributions. Nothing is deducted without premiums or a profitable
 // plan business. Rounds to cents.
 Form7206Result computeForm7206(const Form7206Input& input);
+
+// The record under the key names the result record uses.
+Json toJson(const Form7206Record& record);
 
 }  // namespace ombrel

@@ -71,4 +71,19 @@ Form8582Result computeForm8582(const std::vector<PassiveActivity>& activities, d
   return result;
 }
 
+Json toJson(const Form8582Output& output) {
+  Json activities = Json::array();
+  for (const PassiveActivityResult& a : output.activityResults) {
+    activities.push_back({{"name", a.name},
+                          {"totalLossPool", a.totalLossPool},
+                          {"allowedLoss", a.allowedLoss},
+                          {"disallowedLoss", a.disallowedLoss},
+                          {"netIncome", a.netIncome}});
+  }
+  return {{"activityResults", std::move(activities)},
+          {"netPassiveIncome", output.netPassiveIncome},
+          {"totalAllowedLoss", output.totalAllowedLoss},
+          {"totalDisallowedLoss", output.totalDisallowedLoss}};
+}
+
 }  // namespace ombrel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
 
@@ -47,5 +48,8 @@ struct Form8582Result {
 // disallowed parts are shared among the loss activities by their loss pools (rounded to
 // cents). Losses are taken as magnitudes whatever their sign.
 Form8582Result computeForm8582(const std::vector<PassiveActivity>& activities, double modifiedAgi, FilingStatus filingStatus);
+
+// The output under its record's key names.
+Json toJson(const Form8582Output& output);
 
 }  // namespace ombrel

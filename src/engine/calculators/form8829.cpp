@@ -183,4 +183,22 @@ HomeOfficeOutput computeForm8829(const HomeOfficeRecord& record, double tentativ
   return out;
 }
 
+Json toJson(const HomeOfficeOutput& output) {
+  Json out = {
+      {"deduction", output.deduction}, {"businessUsePercentage", output.businessUsePercentage}, {"method", output.method}};
+  if (output.method == "regular") {
+    out["tier1Deduction"] = output.tier1Deduction;
+    out["line15Limit"] = output.line15Limit;
+    out["tier2TotalOperating"] = output.tier2TotalOperating;
+    out["tier2Deduction"] = output.tier2Deduction;
+    out["line28Limit"] = output.line28Limit;
+    out["allowableDepreciation"] = output.allowableDepreciation;
+    out["tier3TotalCasualtyDepreciation"] = output.tier3TotalCasualtyDepreciation;
+    out["tier3Deduction"] = output.tier3Deduction;
+  }
+  out["operatingCarryoverToNextYear"] = output.operatingCarryoverToNextYear;
+  out["casualtyDepreciationCarryoverToNextYear"] = output.casualtyDepreciationCarryoverToNextYear;
+  return out;
+}
+
 }  // namespace ombrel

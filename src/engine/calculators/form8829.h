@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 
 namespace ombrel {
@@ -36,5 +37,8 @@ struct HomeOfficeOutput {
 // nothing is deducted and last year's carryovers pass through unchanged. Rounds to cents.
 HomeOfficeOutput computeForm8829(const HomeOfficeRecord& record, double tentativeProfit,
                                  std::optional<double> businessArea = std::nullopt);
+
+// The output under its record's key names; the tier fields only for the regular method.
+Json toJson(const HomeOfficeOutput& output);
 
 }  // namespace ombrel

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/tax_rules.h"
 
 namespace ombrel {
@@ -56,5 +57,9 @@ struct Form8995Record {
 Form8995Record computeForm8995(const std::vector<QbiItem>& items, std::optional<double> qbiLossCarryforward,
                                double taxableIncomeBeforeQBI, double netCapitalGainPlusQD, FilingStatus filingStatus,
                                const TaxRules& rules = defaultRules());
+
+// The record under the key names the result record uses; each business carries its item's
+// fields completed with `qbi`, `ubia`, `deductionBeforeCap`, `wageUbiaCap` and `deduction`.
+Json toJson(const Form8995Record& record);
 
 }  // namespace ombrel

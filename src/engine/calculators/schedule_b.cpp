@@ -28,4 +28,11 @@ ScheduleBResult computeScheduleB(const std::vector<IncomeSource>& interestSource
   return result;
 }
 
+Json toJson(const ScheduleBOutput& output) {
+  return {{"totalInterest", output.totalInterest},
+          {"totalDividends", output.totalDividends},
+          {"isRequired", output.isRequired},
+          {"requiresFBAR", output.requiresFBAR}};
+}
+
 }  // namespace ombrel

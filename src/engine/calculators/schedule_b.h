@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/line_item.h"
 
 namespace ombrel {
@@ -28,5 +29,8 @@ struct ScheduleBResult {
 // Pure; uses no year amounts.
 ScheduleBResult computeScheduleB(const std::vector<IncomeSource>& interestSources,
                                  const std::vector<IncomeSource>& dividendSources, bool hasForeignAccounts = false);
+
+// The output under its record's key names.
+Json toJson(const ScheduleBOutput& output);
 
 }  // namespace ombrel

@@ -109,4 +109,25 @@ ScheduleCResult computeScheduleC(const std::vector<ScheduleCBusiness>& businesse
   return result;
 }
 
+Json toJson(const ScheduleCOutput& output) {
+  Json businesses = Json::array();
+  for (const ScheduleCBusinessResult& b : output.businesses) {
+    businesses.push_back({{"name", b.name},
+                          {"isSpouse", b.isSpouse},
+                          {"grossReceipts", b.grossReceipts},
+                          {"returnsAndAllowances", b.returnsAndAllowances},
+                          {"netReceipts", b.netReceipts},
+                          {"grossIncome", b.grossIncome},
+                          {"totalExpenses", b.totalExpenses},
+                          {"tentativeProfit", b.tentativeProfit},
+                          {"homeOfficeDeduction", b.homeOfficeDeduction},
+                          {"netProfit", b.netProfit},
+                          {"operatingCarryoverToNextYear", b.operatingCarryoverToNextYear},
+                          {"casualtyDepreciationCarryoverToNextYear", b.casualtyDepreciationCarryoverToNextYear}});
+  }
+  return {{"businesses", std::move(businesses)},
+          {"totalNetProfit", output.totalNetProfit},
+          {"totalHomeOfficeDeduction", output.totalHomeOfficeDeduction}};
+}
+
 }  // namespace ombrel

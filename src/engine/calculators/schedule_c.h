@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
@@ -43,5 +44,8 @@ struct ScheduleCResult {
 // profit it was given. The simplified method's 300 square feet are shared by the businesses in
 // input order. Rounds to cents.
 ScheduleCResult computeScheduleC(const std::vector<ScheduleCBusiness>& businesses, const TaxRules& rules = defaultRules());
+
+// The output under the key names the result record uses.
+Json toJson(const ScheduleCOutput& output);
 
 }  // namespace ombrel

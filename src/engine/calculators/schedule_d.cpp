@@ -66,4 +66,18 @@ ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& tran
   return result;
 }
 
+Json toJson(const ScheduleDOutput& output) {
+  return {{"shortTermGain", output.shortTermGain},
+          {"shortTermLoss", output.shortTermLoss},
+          {"netShortTerm", output.netShortTerm},
+          {"longTermGain", output.longTermGain},
+          {"longTermLoss", output.longTermLoss},
+          {"netLongTerm", output.netLongTerm},
+          {"netCapitalGainOrLoss", output.netCapitalGainOrLoss},
+          {"deductibleLoss", output.deductibleLoss},
+          {"carryoverToNextYear", output.carryoverToNextYear},
+          {"stCarryoverToNextYear", output.stCarryoverToNextYear},
+          {"ltCarryoverToNextYear", output.ltCarryoverToNextYear}};
+}
+
 }  // namespace ombrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 
@@ -40,5 +41,8 @@ ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& tran
                                  std::optional<double> priorYearShortTermCarryover = std::nullopt,
                                  std::optional<double> priorYearLongTermCarryover = std::nullopt,
                                  std::optional<double> priorYearCarryover = std::nullopt);
+
+// The output under its record's key names.
+Json toJson(const ScheduleDOutput& output);
 
 }  // namespace ombrel

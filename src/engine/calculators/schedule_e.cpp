@@ -21,4 +21,15 @@ ScheduleEResult computeScheduleE(const std::vector<RentalProperty>& properties) 
   return result;
 }
 
+Json toJson(const ScheduleEOutput& output) {
+  Json properties = Json::array();
+  for (const ScheduleEPropertyResult& p : output.properties) {
+    properties.push_back({{"address", p.address},
+                          {"rentReceived", p.rentReceived},
+                          {"totalExpenses", p.totalExpenses},
+                          {"netIncome", p.netIncome}});
+  }
+  return {{"properties", std::move(properties)}, {"totalNetIncome", output.totalNetIncome}};
+}
+
 }  // namespace ombrel

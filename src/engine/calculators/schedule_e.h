@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 
@@ -28,5 +29,8 @@ struct ScheduleEResult {
 
 // Pure; uses no year amounts. Losses are shown in full here; Form 8582 limits them.
 ScheduleEResult computeScheduleE(const std::vector<RentalProperty>& properties);
+
+// The output under the key names the result record uses.
+Json toJson(const ScheduleEOutput& output);
 
 }  // namespace ombrel

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 
@@ -43,5 +44,8 @@ struct K1SummaryResult {
 // Qualified business income is the section 199A amount when given, else the ordinary income.
 // Rounds totals and per-entity amounts to cents.
 K1SummaryResult computeK1Summary(const std::vector<ScheduleK1>& entries);
+
+// The output under its record's key names.
+Json toJson(const K1SummaryOutput& output);
 
 }  // namespace ombrel

@@ -79,4 +79,19 @@ SelfEmploymentTaxResult computeSelfEmploymentTax(const std::vector<SelfEmploymen
   return result;
 }
 
+Json toJson(const SelfEmploymentTaxOutput& output) {
+  Json persons = Json::array();
+  for (const SelfEmploymentPersonResult& p : output.persons) {
+    persons.push_back({{"owner", p.owner},
+                       {"netProfit", p.netProfit},
+                       {"netSEIncome", p.netSEIncome},
+                       {"seTax", p.seTax},
+                       {"deductibleHalf", p.deductibleHalf}});
+  }
+  return {{"netSEIncome", output.netSEIncome},
+          {"seTax", output.seTax},
+          {"deductibleHalf", output.deductibleHalf},
+          {"persons", std::move(persons)}};
+}
+
 }  // namespace ombrel

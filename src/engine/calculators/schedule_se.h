@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/json.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
 
@@ -50,5 +51,8 @@ SelfEmploymentPersonResult computeSelfEmploymentTaxForPerson(double scheduleCNet
 // are what the return carries (Schedule 2 line 4, Schedule 1 line 15).
 SelfEmploymentTaxResult computeSelfEmploymentTax(const std::vector<SelfEmploymentPerson>& persons,
                                                  const TaxRules& rules = defaultRules());
+
+// The output under the key names the result record uses.
+Json toJson(const SelfEmploymentTaxOutput& output);
 
 }  // namespace ombrel

@@ -56,6 +56,8 @@ TEST(Form1099R, TotalsAndLines) {
   EXPECT_DOUBLE_EQ(r.output.earlyWithdrawalPenalty, 1'000);
   EXPECT_DOUBLE_EQ(r.output.totalWithholding, 3'400);
 
+  EXPECT_EQ(toCompactText(toJson(r.output)),
+            R"({"totalTaxable":30000.0,"earlyWithdrawalPenalty":1000.0,"totalWithholding":3400.0})");
   ASSERT_EQ(r.lineItems.size(), 5u);
   EXPECT_EQ(r.lineItems[0].line, "1099R-dist");
   EXPECT_EQ(r.lineItems[0].description, "Form 1099-R: distribution from Fidelity (code 1)");

@@ -99,6 +99,8 @@ TEST(Form8889, LinesAppearOnlyWhenTheyApply) {
   EXPECT_EQ(all.lineItems[5].description, "Form 8889: taxable (non-qualified) distribution");
   EXPECT_EQ(all.lineItems[6].description, "Form 8889: 20% penalty on non-qualified distributions");
 
+  EXPECT_EQ(toCompactText(toJson(all.output)), R"({"deductibleContribution":2300.0,"excessContribution":700.0})");
+
   const HsaResult at65 = computeForm8889({HsaCoverage::Family, 12, 0, 0, 5'000, 3'000, false, true}, rules(2025));
   EXPECT_EQ(lineIds(at65), (std::vector<std::string>{"8889-3", "8889-9", "8889-13", "8889-16"}));
 }

@@ -47,6 +47,7 @@ TEST(AdditionalMedicareTax, Lines) {
       {"8959-12", "Form 8959: excess over threshold", 20'000},
       {"8959-18", "Form 8959: additional Medicare tax (0.9%)", 180},
   };
+  EXPECT_EQ(toCompactText(toJson(r.output)), R"({"additionalMedicareTax":180.0})");
   ASSERT_EQ(r.lineItems.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(r.lineItems[i].line, expected[i].line);

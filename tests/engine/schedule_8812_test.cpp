@@ -73,6 +73,8 @@ TEST(Schedule8812, LinesInFormOrder) {
   EXPECT_EQ(r.lineItems[4].line, "8812-total");
   EXPECT_DOUBLE_EQ(r.lineItems[4].value, 1'700);
 
+  EXPECT_EQ(toCompactText(toJson(r.output)), R"({"ctcAmount":1200.0,"actcAmount":0.0,"odcAmount":500.0,"totalCredit":1700.0})");
+
   // Without an other-dependent credit there is no "8812-6" line.
   const auto noOdc = computeSchedule8812({1, 0, 50'000, FilingStatus::Single, 50'000, 5'000}, rules(2025));
   for (const LineItem& item : noOdc.lineItems) EXPECT_NE(item.line, "8812-6");

@@ -79,6 +79,9 @@ TEST(ScheduleH, LinesInOrder) {
       {"H-16", "Schedule H: FUTA tax", 42},
       {"H-26", "Schedule H: total household employment taxes", 6'632},
   };
+  EXPECT_EQ(toCompactText(toJson(r.output)),
+            R"({"socialSecurityTax":3720.0,"medicareTax":870.0,"additionalMedicareWithholding":0.0,)"
+            R"("federalIncomeTaxWithheld":2000.0,"futaWages":7000.0,"futaTax":42.0,"totalHouseholdEmploymentTax":6632.0})");
   ASSERT_EQ(r.lineItems.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(r.lineItems[i].line, expected[i].line);

@@ -61,4 +61,10 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
   return result;
 }
 
+Json toJson(const RetirementDistributionsOutput& output) {
+  return {{"totalTaxable", output.totalTaxable},
+          {"earlyWithdrawalPenalty", output.earlyWithdrawalPenalty},
+          {"totalWithholding", output.totalWithholding}};
+}
+
 }  // namespace ombrel

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
@@ -27,5 +28,8 @@ struct RetirementDistributionsResult {
 // Pure; the codes and rates are statutory. Box 7 may hold two codes ("7D", "1B", "4G"): each
 // character counts, so a rollover code anywhere makes the distribution non-taxable.
 RetirementDistributionsResult computeForm1099R(const std::vector<Distribution1099R>& distributions);
+
+// The part the result record carries: `totalTaxable`, `earlyWithdrawalPenalty`, `totalWithholding`.
+Json toJson(const RetirementDistributionsOutput& output);
 
 }  // namespace ombrel

@@ -55,4 +55,8 @@ HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules) {
   return result;
 }
 
+Json toJson(const HsaOutput& output) {
+  return {{"deductibleContribution", output.deductibleContribution}, {"excessContribution", output.excessContribution}};
+}
+
 }  // namespace ombrel

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/json.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
 
@@ -44,5 +45,8 @@ HsaCoverage hsaCoverageFrom(const std::optional<std::string>& coverageType);
 
 // Pure. The limits come from the rules.
 HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules = defaultRules());
+
+// The part the result record carries: `deductibleContribution`, `excessContribution`.
+Json toJson(const HsaOutput& output);
 
 }  // namespace ombrel

@@ -26,4 +26,8 @@ AdditionalMedicareTaxResult computeAdditionalMedicareTax(const AdditionalMedicar
   return result;
 }
 
+Json toJson(const AdditionalMedicareTaxOutput& output) {
+  return {{"additionalMedicareTax", output.additionalMedicareTax}};
+}
+
 }  // namespace ombrel

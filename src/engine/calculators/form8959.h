@@ -1,6 +1,7 @@
 #pragma once
 // Form 8959: the Additional Medicare Tax on wages and self-employment income.
 
+#include "core/json.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
 
@@ -27,5 +28,8 @@ struct AdditionalMedicareTaxResult {
 // Pure. Rate and thresholds come from the rules. A self-employment loss does not reduce wages.
 AdditionalMedicareTaxResult computeAdditionalMedicareTax(const AdditionalMedicareTaxInput& input,
                                                          const TaxRules& rules = defaultRules());
+
+// The part the result record carries: `additionalMedicareTax`.
+Json toJson(const AdditionalMedicareTaxOutput& output);
 
 }  // namespace ombrel

@@ -55,4 +55,11 @@ Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const Tax
   return result;
 }
 
+Json toJson(const Schedule8812Output& output) {
+  return {{"ctcAmount", output.ctcAmount},
+          {"actcAmount", output.actcAmount},
+          {"odcAmount", output.odcAmount},
+          {"totalCredit", output.totalCredit}};
+}
+
 }  // namespace ombrel

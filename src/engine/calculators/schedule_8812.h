@@ -2,6 +2,7 @@
 // Schedule 8812: the child tax credit, the credit for other dependents and the refundable
 // additional child tax credit.
 
+#include "core/json.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
 
@@ -31,5 +32,8 @@ struct Schedule8812Result {
 // Pure. The caller subtracts the full child and other-dependent credits from tax (never below
 // zero) and adds the additional child tax credit to payments.
 Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const TaxRules& rules = defaultRules());
+
+// The record as the result record carries it: `ctcAmount`, `actcAmount`, `odcAmount`, `totalCredit`.
+Json toJson(const Schedule8812Output& output);
 
 }  // namespace ombrel

@@ -61,4 +61,14 @@ ScheduleHResult computeScheduleH(const HouseholdEmploymentInput& input, const Ta
   return result;
 }
 
+Json toJson(const ScheduleHOutput& output) {
+  return {{"socialSecurityTax", output.socialSecurityTax},
+          {"medicareTax", output.medicareTax},
+          {"additionalMedicareWithholding", output.additionalMedicareWithholding},
+          {"federalIncomeTaxWithheld", output.federalIncomeTaxWithheld},
+          {"futaWages", output.futaWages},
+          {"futaTax", output.futaTax},
+          {"totalHouseholdEmploymentTax", output.totalHouseholdEmploymentTax}};
+}
+
 }  // namespace ombrel

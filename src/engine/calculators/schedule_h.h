@@ -2,6 +2,7 @@
 // Schedule H: household employment taxes (social security, Medicare, withheld income tax and
 // federal unemployment tax).
 
+#include "core/json.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
@@ -30,5 +31,10 @@ struct ScheduleHResult {
 // Pure. Thresholds, rates and wage bases come from the rules. Without a statement on state
 // unemployment contributions the credit against FUTA is taken.
 ScheduleHResult computeScheduleH(const HouseholdEmploymentInput& input, const TaxRules& rules = defaultRules());
+
+// The part the result record carries: `socialSecurityTax`, `medicareTax`,
+// `additionalMedicareWithholding`, `federalIncomeTaxWithheld`, `futaWages`, `futaTax`,
+// `totalHouseholdEmploymentTax`.
+Json toJson(const ScheduleHOutput& output);
 
 }  // namespace ombrel

@@ -1,0 +1,50 @@
+#pragma once
+// An export folder written as a whole. Files go into a staging folder beside the target; only
+// when everything is written does the staging folder take the target's place, so a failure
+// midway leaves an earlier export exactly as it was. Files of an earlier export that this one
+// does not write (a note the user added, say) are carried over; files of the same name are
+// replaced.
+
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "core/result.h"
+
+namespace ombrel {
+
+class ExportFolder {
+ public:
+  // Creates the staging folder beside `target` (creating target's parent folders as needed).
+  static Result<ExportFolder> begin(const std::string& target);
+
+  ExportFolder(ExportFolder&& other) noexcept;
+  ExportFolder& operator=(ExportFolder&&) = delete;
+  ExportFolder(const ExportFolder&) = delete;
+  // Removes the staging folder unless commit() succeeded.
+  ~ExportFolder();
+
+  const std::string& target() const { return m_target; }
+  // The staging path of a relative path.
+  std::string stagingPath(const std::string& relative) const;
+
+  Status createFolder(const std::string& relative);
+  // Text and JSON pass through the PII mask first; bytes are written as they are.
+  Status writeMaskedText(const std::string& relative, const std::string& text);
+  Status writeMaskedJson(const std::string& relative, const Json& value);
+  Status writeBytes(const std::string& relative, const std::string& bytes);
+  // Copies a folder's files and subfolders into `relative`; a missing source copies nothing
+  // and any error stops the copy of that folder without failing the export.
+  void copyFolder(const std::string& source, const std::string& relative);
+
+  // Moves the staging folder into place.
+  Status commit();
+
+ private:
+  ExportFolder(std::string target, std::string staging) : m_target(std::move(target)), m_staging(std::move(staging)) {}
+  std::string m_target;
+  std::string m_staging;
+  bool m_committed = false;
+};
+
+}  // namespace ombrel

@@ -1,0 +1,247 @@
+#include "forms/form_packet.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+#include "forms/field_maps.h"
+#include "forms/pdf_form.h"
+
+namespace ombrel {
+namespace {
+
+struct Entity {
+  LineItems items;
+};
+
+// The line items of one form split into the entities of each layout (one business, property
+// or payer each) and the rest, which belongs to the form as a whole.
+struct FormSplit {
+  LineItems formItems;
+  std::vector<std::vector<Entity>> entities;  // per layout
+};
+
+FormSplit splitItems(const LineItems& items, const std::vector<EntityLayout>& layouts) {
+  FormSplit split;
+  split.entities.resize(layouts.size());
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t open = kNone;  // the layout whose entity the current run belongs to
+  for (const LineItem& item : items) {
+    bool placed = false;
+    for (std::size_t l = 0; l < layouts.size() && !placed; ++l) {
+      if (item.line == layouts[l].startLine) {
+        split.entities[l].push_back({{item}});
+        open = l;
+        placed = true;
+      }
+    }
+    if (placed) continue;
+    if (open != kNone) {
+      const auto& lines = layouts[open].lines;
+      if (std::find(lines.begin(), lines.end(), item.line) != lines.end()) {
+        split.entities[open].back().items.push_back(item);
+        continue;
+      }
+      open = kNone;
+    }
+    split.formItems.push_back(item);
+  }
+  return split;
+}
+
+bool isEntityRow(const FieldMapRow& row, const std::vector<EntityLayout>& layouts, const FormSplit& split) {
+  for (std::size_t l = 0; l < layouts.size(); ++l) {
+    const auto& lines = layouts[l].lines;
+    if (!split.entities[l].empty() && std::find(lines.begin(), lines.end(), row.lineNumber) != lines.end()) return true;
+  }
+  return false;
+}
+
+std::string entityLabel(const EntityLayout& layout, const Entity& entity) {
+  if (entity.items.empty() || layout.labelPrefix.empty()) return {};
+  const std::string& description = entity.items.front().description;
+  if (description.rfind(layout.labelPrefix, 0) != 0) return {};
+  std::string label = description.substr(layout.labelPrefix.size());
+  if (!layout.labelEnd.empty()) {
+    const auto end = label.rfind(layout.labelEnd);
+    if (end != std::string::npos) label.resize(end);
+  }
+  return label;
+}
+
+std::optional<std::string> formatValue(const FieldMapRow& row, double value, PdfForm& form) {
+  switch (row.format) {
+    case FieldFormat::Currency:
+      return formatCurrency(value);
+    case FieldFormat::Text:
+      return formatPlainNumber(value);
+    case FieldFormat::Ssn: {
+      auto text = formatPlainNumber(value);
+      if (!text) return std::nullopt;
+      return formatSsn(*text, form.maxLength(row.fieldName));
+    }
+    case FieldFormat::Checkbox:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+void writeHeaderText(PdfForm& form, const FieldMapRow& row, const std::string& text) {
+  if (row.format == FieldFormat::Ssn) {
+    form.setText(row.fieldName, formatSsn(text, form.maxLength(row.fieldName)));
+  } else {
+    form.setText(row.fieldName, text);
+  }
+}
+
+std::pair<std::string, std::string> splitName(const std::string& name) {
+  const auto space = name.find(' ');
+  if (space == std::string::npos) return {name, ""};
+  return {name.substr(0, space), name.substr(space + 1)};
+}
+
+struct Owner {
+  std::string name;
+  std::string ssn;
+};
+
+void headerStep(PdfForm& form, const std::string& formKey, const std::vector<FieldMapRow>& rows, const FormPacketRequest& request,
+                const Owner& owner) {
+  if (formKey == "f1040") {
+    const auto [first, last] = splitName(request.taxpayerName);
+    // Joint returns print the spouse beside the taxpayer; a separate return names the spouse
+    // only through the spouse's SSN, so the joint name line stays empty.
+    const bool joint = request.filingStatus == FilingStatus::Mfj;
+    const bool spouseSsnPrinted = joint || request.filingStatus == FilingStatus::Mfs;
+    std::pair<std::string, std::string> spouse;
+    if (request.spouseName) spouse = splitName(*request.spouseName);
+    const std::string statusBox = std::string("filingStatus_") + filingStatusName(request.filingStatus);
+    for (const auto& row : rows) {
+      if (row.source != RowSource::Header) continue;
+      const std::string& key = row.lineNumber;
+      if (key == "firstName") writeHeaderText(form, row, first);
+      if (key == "lastName") writeHeaderText(form, row, last);
+      if (key == "primarySSN") writeHeaderText(form, row, request.ssn);
+      if (key == "address" && !request.address.street.empty()) writeHeaderText(form, row, request.address.street);
+      if (key == "city" && !request.address.city.empty()) writeHeaderText(form, row, request.address.city);
+      if (key == "state" && !request.address.state.empty()) writeHeaderText(form, row, request.address.state);
+      if (key == "zip" && !request.address.zip.empty()) writeHeaderText(form, row, request.address.zip);
+      if (joint && request.spouseName) {
+        if (key == "spouseFirstName") writeHeaderText(form, row, spouse.first);
+        if (key == "spouseLastName") writeHeaderText(form, row, spouse.second);
+      }
+      if (spouseSsnPrinted && key == "spouseSSN" && !request.spouseSsn.empty()) writeHeaderText(form, row, request.spouseSsn);
+      if (key == statusBox) form.setChecked(row.fieldName, true);
+    }
+    return;
+  }
+  for (const auto& row : rows) {
+    if (row.source != RowSource::Header) continue;
+    const std::string& key = row.lineNumber;
+    if (key == "name" || key == "businessName") writeHeaderText(form, row, owner.name);
+    if (key == "ssn") writeHeaderText(form, row, owner.ssn);
+    if (request.hsaCoverage) {
+      if (key == "coverage_self") form.setChecked(row.fieldName, *request.hsaCoverage == "self");
+      if (key == "coverage_family") form.setChecked(row.fieldName, *request.hsaCoverage == "family");
+    }
+  }
+}
+
+// Writes the rows the form's map fills from line items, in map order: a later row naming the
+// same field replaces an earlier one, except rows that add into their field.
+void valueStep(PdfForm& form, const std::vector<FieldMapRow>& rows, const LineValueLookup& lookup,
+               const std::vector<EntityLayout>& layouts, const FormSplit& split) {
+  std::unordered_map<std::string, double> added;
+  for (const auto& row : rows) {
+    if (row.source != RowSource::LineItem || row.format == FieldFormat::Checkbox) continue;
+    if (isEntityRow(row, layouts, split)) continue;  // written per business, property or payer
+    std::optional<double> value = lookup.value(row);
+    if (!value) continue;
+    if (row.addsToField) {
+      auto [slot, inserted] = added.emplace(row.fieldName, *value);
+      if (!inserted) slot->second += *value;
+      value = slot->second;
+    }
+    if (auto text = formatValue(row, *value, form)) form.setText(row.fieldName, *text);
+  }
+}
+
+void entityStep(PdfForm& form, const std::vector<FieldMapRow>& rows, const EntityLayout& layout, const Entity& entity,
+                std::size_t slot) {
+  auto fieldFor = [&](const FieldMapRow& row) -> std::optional<std::string> {
+    if (slot == 0) return row.fieldName;
+    const auto& fields = layout.slots[slot - 1].fields;
+    const auto found = fields.find(row.lineNumber);
+    if (found == fields.end()) return std::nullopt;
+    return found->second;
+  };
+  const LineValueLookup lookup(entity.items);
+  for (const auto& row : rows) {
+    if (!layout.labelRow.empty() && row.lineNumber == layout.labelRow) {
+      const std::string label = entityLabel(layout, entity);
+      if (auto field = fieldFor(row); field && !label.empty()) form.setText(*field, label);
+      continue;
+    }
+    if (row.source != RowSource::LineItem) continue;
+    if (std::find(layout.lines.begin(), layout.lines.end(), row.lineNumber) == layout.lines.end()) continue;
+    const std::optional<double> value = lookup.value(row);
+    const auto field = fieldFor(row);
+    if (!value || !field) continue;
+    FieldMapRow placed = row;
+    placed.fieldName = *field;
+    if (auto text = formatValue(placed, *value, form)) form.setText(*field, *text);
+  }
+}
+
+}  // namespace
+
+Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
+  std::vector<PdfForm> filled;
+  FilledPacket packet;
+  for (const PacketForm& info : packetForms()) {
+    const auto bytes = request.formBytes.find(info.key);
+    if (bytes == request.formBytes.end() || bytes->second.empty()) continue;
+    const auto& rows = formFieldMap(info.key);
+    const auto& layouts = entityLayouts(info.key);
+    const FormSplit split = splitItems(request.lineItems, layouts);
+    std::size_t copies = 1;
+    for (std::size_t l = 0; l < layouts.size(); ++l) {
+      const std::size_t perCopy = layouts[l].slotsPerCopy();
+      copies = std::max(copies, (split.entities[l].size() + perCopy - 1) / perCopy);
+    }
+    const LineValueLookup formLookup(split.formItems);
+    const LineValueLookup none(LineItems{});
+    for (std::size_t copy = 0; copy < copies; ++copy) {
+      Result<PdfForm> opened = PdfForm::open(bytes->second, info.fileName);
+      if (!opened) break;  // an unreadable form is left out of the packet
+      PdfForm form = std::move(opened).value();
+      Owner owner{request.taxpayerName, request.ssn};
+      // Schedule C is the one form made per business; its proprietor is the business's owner.
+      if (info.key == "f1040sc" && copy < request.businessOwnedBySpouse.size() && request.businessOwnedBySpouse[copy] &&
+          request.spouseName) {
+        owner = {*request.spouseName, request.spouseSsn};
+      }
+      headerStep(form, info.key, rows, request, owner);
+      // Totals of the whole form go on its first copy only.
+      valueStep(form, rows, copy == 0 ? formLookup : none, layouts, split);
+      for (std::size_t l = 0; l < layouts.size(); ++l) {
+        const std::size_t perCopy = layouts[l].slotsPerCopy();
+        for (std::size_t slot = 0; slot < perCopy; ++slot) {
+          const std::size_t index = copy * perCopy + slot;
+          if (index >= split.entities[l].size()) break;
+          entityStep(form, rows, layouts[l], split.entities[l][index], slot);
+        }
+      }
+      form.finish();
+      filled.push_back(std::move(form));
+      packet.formKeys.push_back(info.key);
+    }
+  }
+  if (filled.empty()) return Result<FilledPacket>::failure("No fill-in form could be filled");
+  Result<std::string> merged = mergePdfForms(filled);
+  if (!merged) return Result<FilledPacket>::failure(merged.error());
+  packet.pdf = std::move(merged).value();
+  return Result<FilledPacket>::success(std::move(packet));
+}
+
+}  // namespace ombrel

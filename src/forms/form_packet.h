@@ -1,0 +1,50 @@
+#pragma once
+// The filled IRS packet: every selected fill-in PDF filled from the computed line items and the
+// taxpayer's header values, merged into one PDF in packet order. The filled fields are marked
+// read-only, not flattened.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/result.h"
+#include "engine/line_item.h"
+#include "engine/tax_rules.h"
+
+namespace ombrel {
+
+struct PacketAddress {
+  std::string street;
+  std::string city;
+  std::string state;
+  std::string zip;
+};
+
+struct FormPacketRequest {
+  std::map<std::string, std::string> formBytes;  // fill-in PDF bytes by form key ("f1040", ...)
+  LineItems lineItems;                           // the federal result's, in order
+  std::string taxpayerName;                      // first name, a space, last name
+  std::optional<std::string> spouseName;         // the same way, when there is a spouse
+  std::string ssn;
+  std::string spouseSsn;  // printed on Form 1040 for joint and separate returns
+  PacketAddress address;
+  FilingStatus filingStatus = FilingStatus::Single;
+  std::optional<std::string> hsaCoverage;  // "self" or "family": the coverage box of Form 8889
+  // One flag per Schedule C business, in the order the line items list them: true when the
+  // spouse owns it, so its copy of Schedule C carries the spouse's name and SSN.
+  std::vector<bool> businessOwnedBySpouse;
+};
+
+struct FilledPacket {
+  std::string pdf;                    // the merged document
+  std::vector<std::string> formKeys;  // the forms it holds, in order, one entry per copy
+};
+
+// Forms in packet order (Form 1040 first); a form without bytes, or whose bytes do not open,
+// is skipped without a message. Schedules that report several businesses, properties or
+// payers get a copy, column or row for each (see EntityLayout). Fails only when no form could
+// be filled or the merged document cannot be written.
+Result<FilledPacket> fillFormPacket(const FormPacketRequest& request);
+
+}  // namespace ombrel

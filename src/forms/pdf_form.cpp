@@ -1,0 +1,354 @@
+#include "forms/pdf_form.h"
+
+#include <qpdf/Constants.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFAcroFormDocumentHelper.hh>
+#include <qpdf/QPDFAnnotationObjectHelper.hh>
+#include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <qpdf/QUtil.hh>
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <set>
+
+namespace ombrel {
+namespace {
+
+constexpr int kReadOnlyFlag = 1;          // field flag bit 1
+constexpr int kCombFlag = 1 << 24;        // field flag bit 25: one character per box
+constexpr double kPadding = 2;            // points between the text and the box edge
+constexpr double kDefaultFontSize = 10;   // for auto-sized text (size 0 in /DA), capped by the box
+constexpr double kAutoSizeShare = 0.7;    // auto-sized text takes this share of the box height
+constexpr double kCapHeight = 0.7;        // digits and capitals of Helvetica, as a share of the size
+constexpr double kFallbackWidth = 0.556;  // Helvetica's digit width, for fonts without /Widths
+
+std::string number(double value) {
+  char buffer[32];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+  std::string text(buffer, result.ptr);
+  // Trim "12.50" to "12.5" and "12.00" to "12": shorter streams, same meaning.
+  while (!text.empty() && text.back() == '0') text.pop_back();
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text == "-0" ? "0" : text;
+}
+
+std::string hexString(std::string_view bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out = "<";
+  for (const unsigned char c : bytes) {
+    out.push_back(digits[c >> 4]);
+    out.push_back(digits[c & 15]);
+  }
+  out.push_back('>');
+  return out;
+}
+
+std::size_t characterCount(std::string_view utf8) {
+  std::size_t count = 0;
+  for (const unsigned char c : utf8) {
+    if ((c & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+// The parts of a default-appearance string: "/Helv 8 Tf 0 0 0.5 rg" gives the font resource
+// name, the size (0 means fit the box) and the remaining operators (the colour).
+struct DefaultAppearance {
+  std::string fontName;
+  double fontSize = 0;
+  std::string otherOperators;
+};
+
+DefaultAppearance parseDefaultAppearance(const std::string& da) {
+  std::vector<std::string> tokens;
+  std::size_t i = 0;
+  while (i < da.size()) {
+    while (i < da.size() && std::isspace(static_cast<unsigned char>(da[i]))) ++i;
+    const std::size_t start = i;
+    while (i < da.size() && !std::isspace(static_cast<unsigned char>(da[i]))) ++i;
+    if (i > start) tokens.emplace_back(da.substr(start, i - start));
+  }
+  DefaultAppearance out;
+  std::vector<std::string> rest;
+  for (std::size_t t = 0; t < tokens.size(); ++t) {
+    if (tokens[t] == "Tf" && t >= 2 && !tokens[t - 2].empty() && tokens[t - 2][0] == '/') {
+      out.fontName = tokens[t - 2].substr(1);
+      double size = 0;
+      const std::string& s = tokens[t - 1];
+      std::from_chars(s.data(), s.data() + s.size(), size);
+      out.fontSize = size;
+      rest.resize(rest.size() >= 2 ? rest.size() - 2 : 0);
+      continue;
+    }
+    rest.push_back(tokens[t]);
+  }
+  for (const auto& token : rest) out.otherOperators += (out.otherOperators.empty() ? "" : " ") + token;
+  return out;
+}
+
+// Glyph widths of a simple font in thousandths of the size, from /FirstChar and /Widths.
+class FontMetrics {
+ public:
+  explicit FontMetrics(QPDFObjectHandle font) {
+    if (!font.isDictionary()) return;
+    QPDFObjectHandle first = font.getKey("/FirstChar");
+    QPDFObjectHandle widths = font.getKey("/Widths");
+    if (!first.isInteger() || !widths.isArray()) return;
+    m_firstChar = first.getIntValueAsInt();
+    for (int i = 0; i < widths.getArrayNItems(); ++i) {
+      QPDFObjectHandle w = widths.getArrayItem(i);
+      m_widths.push_back(w.isNumber() ? w.getNumericValue() : 0.0);
+    }
+  }
+  double width(std::string_view winAnsi, double size) const {
+    double total = 0;
+    for (const unsigned char c : winAnsi) total += glyph(c);
+    return total * size;
+  }
+  double glyph(unsigned char c) const {
+    const int index = static_cast<int>(c) - m_firstChar;
+    if (index >= 0 && index < static_cast<int>(m_widths.size()) && m_widths[index] > 0) return m_widths[index] / 1000.0;
+    return kFallbackWidth;
+  }
+
+ private:
+  int m_firstChar = 0;
+  std::vector<double> m_widths;
+};
+
+// The appearance stream of a filled text field: the text in the field's font and colour,
+// aligned as its quadding asks, or one character centred in each box of a comb field.
+void writeTextAppearance(QPDF& pdf, QPDFFormFieldObjectHelper& field, QPDFAnnotationObjectHelper& widget) {
+  const QPDFObjectHandle::Rectangle rect = widget.getRect();
+  const double width = std::abs(rect.urx - rect.llx);
+  const double height = std::abs(rect.ury - rect.lly);
+  if (width <= 0 || height <= 0) return;
+
+  const DefaultAppearance da = parseDefaultAppearance(field.getDefaultAppearance());
+  QPDFObjectHandle resources = field.getDefaultResources();
+  QPDFObjectHandle fonts = resources.isDictionary() ? resources.getKey("/Font") : QPDFObjectHandle::newNull();
+  QPDFObjectHandle font = QPDFObjectHandle::newNull();
+  if (fonts.isDictionary() && !da.fontName.empty()) font = fonts.getKey("/" + da.fontName);
+  if (!font.isDictionary()) {
+    // No usable font: qpdf's own generator still gives a readable, left-aligned appearance.
+    field.generateAppearance(widget);
+    return;
+  }
+  const FontMetrics metrics(font);
+  const std::string text = QUtil::utf8_to_win_ansi(field.getValueAsString(), '?');
+
+  double size = da.fontSize > 0 ? da.fontSize : std::min(kDefaultFontSize, height * kAutoSizeShare);
+  QPDFObjectHandle maxLenObject = field.getInheritableFieldValue("/MaxLen");
+  const int maxLen = maxLenObject.isInteger() ? maxLenObject.getIntValueAsInt() : 0;
+  const bool comb = (field.getFlags() & kCombFlag) != 0 && maxLen > 0;
+
+  std::string content =
+      "/Tx BMC\nq\n" + number(1) + " " + number(1) + " " + number(width - 2) + " " + number(height - 2) + " re W n\nBT\n";
+  std::string showText;
+  if (comb) {
+    const double cell = width / maxLen;
+    size = std::min(size, (cell - 1) / std::max(0.3, metrics.glyph('0')));
+    const double baseline = (height - size * kCapHeight) / 2;
+    for (std::size_t i = 0; i < text.size() && static_cast<int>(i) < maxLen; ++i) {
+      const double glyphWidth = metrics.glyph(static_cast<unsigned char>(text[i])) * size;
+      const double x = cell * static_cast<double>(i) + (cell - glyphWidth) / 2;
+      showText += "1 0 0 1 " + number(x) + " " + number(baseline) + " Tm " + hexString(text.substr(i, 1)) + " Tj\n";
+    }
+  } else {
+    // A long name in a small box shrinks rather than running past the box.
+    const double room = width - 2 * kPadding;
+    double textWidth = metrics.width(text, size);
+    if (textWidth > room && textWidth > 0) {
+      size = std::max(4.0, size * room / textWidth);
+      textWidth = metrics.width(text, size);
+    }
+    const int quadding = field.getQuadding();
+    double x = kPadding;
+    if (quadding == 1) x = (width - textWidth) / 2;
+    if (quadding == 2) x = width - kPadding - textWidth;
+    const double baseline = (height - size * kCapHeight) / 2;
+    showText = "1 0 0 1 " + number(x) + " " + number(baseline) + " Tm " + hexString(text) + " Tj\n";
+  }
+  content += "/" + da.fontName + " " + number(size) + " Tf" + (da.otherOperators.empty() ? "" : " " + da.otherOperators) + "\n";
+  content += showText + "ET\nQ\nEMC\n";
+
+  QPDFObjectHandle stream = QPDFObjectHandle::newStream(&pdf, content);
+  QPDFObjectHandle dict = stream.getDict();
+  dict.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+  dict.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+  dict.replaceKey("/BBox", QPDFObjectHandle::newArray(QPDFObjectHandle::Rectangle(0, 0, width, height)));
+  QPDFObjectHandle fontDict = QPDFObjectHandle::newDictionary();
+  fontDict.replaceKey("/" + da.fontName, font);
+  QPDFObjectHandle streamResources = QPDFObjectHandle::newDictionary();
+  streamResources.replaceKey("/Font", fontDict);
+  dict.replaceKey("/Resources", streamResources);
+  QPDFObjectHandle ap = QPDFObjectHandle::newDictionary();
+  ap.replaceKey("/N", stream);
+  widget.getObjectHandle().replaceKey("/AP", ap);
+}
+
+std::shared_ptr<QPDF> openQpdf(const std::string& bytes, const std::string& description) {
+  auto pdf = std::make_shared<QPDF>();
+  pdf->setSuppressWarnings(true);
+  pdf->processMemoryFile(description.c_str(), bytes.data(), bytes.size());
+  return pdf;
+}
+
+Result<std::string> writeQpdf(QPDF& pdf) {
+  try {
+    QPDFWriter writer(pdf);
+    writer.setOutputMemory();
+    writer.setPreserveEncryption(false);
+    writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setDeterministicID(true);
+    writer.write();
+    std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
+    return Result<std::string>::success(std::string(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize()));
+  } catch (const std::exception& e) {
+    return Result<std::string>::failure(std::string("Could not write PDF: ") + e.what());
+  }
+}
+
+}  // namespace
+
+struct PdfForm::Impl {
+  std::string bytes;  // qpdf reads from this buffer for as long as the document lives
+  std::shared_ptr<QPDF> pdf;
+  std::unique_ptr<QPDFAcroFormDocumentHelper> acroForm;
+  std::vector<QPDFObjGen> filledText;
+
+  std::optional<QPDFFormFieldObjectHelper> field(const std::string& name) {
+    if (!acroForm) return std::nullopt;
+    const std::set<QPDFObjGen> found = acroForm->getFieldsWithQualifiedName(name);
+    if (found.empty()) return std::nullopt;
+    return QPDFFormFieldObjectHelper(pdf->getObject(*found.begin()));
+  }
+};
+
+PdfForm::PdfForm(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+PdfForm::PdfForm(PdfForm&&) noexcept = default;
+PdfForm& PdfForm::operator=(PdfForm&&) noexcept = default;
+PdfForm::~PdfForm() = default;
+
+Result<PdfForm> PdfForm::open(std::string_view bytes, const std::string& description) {
+  auto impl = std::make_unique<Impl>();
+  impl->bytes.assign(bytes);
+  try {
+    impl->pdf = openQpdf(impl->bytes, description);
+    impl->acroForm = std::make_unique<QPDFAcroFormDocumentHelper>(*impl->pdf);
+    // Builds the name index now, so a damaged field tree fails here rather than mid-fill.
+    impl->acroForm->getFormFields();
+  } catch (const std::exception& e) {
+    return Result<PdfForm>::failure("Could not open " + description + ": " + e.what());
+  }
+  return Result<PdfForm>::success(PdfForm(std::move(impl)));
+}
+
+std::optional<int> PdfForm::maxLength(const std::string& fieldName) {
+  try {
+    auto field = m_impl->field(fieldName);
+    if (!field || !field->isText()) return std::nullopt;
+    QPDFObjectHandle maxLen = field->getInheritableFieldValue("/MaxLen");
+    if (!maxLen.isInteger()) return std::nullopt;
+    return maxLen.getIntValueAsInt();
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+bool PdfForm::setText(const std::string& fieldName, const std::string& text) {
+  try {
+    auto field = m_impl->field(fieldName);
+    if (!field || !field->isText()) return false;
+    QPDFObjectHandle maxLen = field->getInheritableFieldValue("/MaxLen");
+    if (maxLen.isInteger() && characterCount(text) > static_cast<std::size_t>(std::max(0, maxLen.getIntValueAsInt()))) {
+      return false;
+    }
+    field->setV(text, false);
+    field->getObjectHandle().replaceKey("/Ff", QPDFObjectHandle::newInteger(field->getFlags() | kReadOnlyFlag));
+    m_impl->filledText.push_back(field->getObjectHandle().getObjGen());
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool PdfForm::setChecked(const std::string& fieldName, bool checked) {
+  try {
+    auto field = m_impl->field(fieldName);
+    if (!field || !field->isCheckbox()) return false;
+    if (checked) field->setV(QPDFObjectHandle::newName("/Yes"), false);
+    field->getObjectHandle().replaceKey("/Ff", QPDFObjectHandle::newInteger(field->getFlags() | kReadOnlyFlag));
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+void PdfForm::finish() {
+  QPDF& pdf = *m_impl->pdf;
+  std::set<QPDFObjGen> done;
+  for (const QPDFObjGen& og : m_impl->filledText) {
+    if (!done.insert(og).second) continue;
+    try {
+      QPDFFormFieldObjectHelper field(pdf.getObject(og));
+      for (auto& widget : m_impl->acroForm->getAnnotationsForField(field)) writeTextAppearance(pdf, field, widget);
+    } catch (const std::exception&) {
+      // A field whose appearance cannot be built keeps its value; viewers that draw fields
+      // themselves still show it.
+    }
+  }
+  try {
+    QPDFObjectHandle root = pdf.getRoot();
+    root.removeKey("/Perms");
+    QPDFObjectHandle acroForm = root.getKey("/AcroForm");
+    if (acroForm.isDictionary()) {
+      acroForm.removeKey("/XFA");
+      acroForm.removeKey("/NeedAppearances");
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+Result<std::string> PdfForm::save() {
+  return writeQpdf(*m_impl->pdf);
+}
+
+Result<std::string> mergePdfForms(std::vector<PdfForm>& forms) {
+  if (forms.empty()) return Result<std::string>::failure("No forms to merge");
+  Result<std::string> first = forms.front().save();
+  if (!first) return first;
+  if (forms.size() == 1) return first;
+  try {
+    const std::string baseBytes = std::move(first).value();
+    std::shared_ptr<QPDF> base = openQpdf(baseBytes, "packet");
+    QPDFPageDocumentHelper pages(*base);
+    for (std::size_t i = 1; i < forms.size(); ++i) {
+      QPDF& other = *forms[i].m_impl->pdf;
+      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(other).getAllPages()) {
+        // The widgets of an appended page keep their values and appearances but leave the
+        // other form's field tree behind: following /Parent and /P would drag that form's
+        // whole field tree and its other pages into the copy.
+        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
+        if (annots.isArray()) {
+          for (int a = 0; a < annots.getArrayNItems(); ++a) {
+            QPDFObjectHandle annot = annots.getArrayItem(a);
+            if (!annot.isDictionary()) continue;
+            annot.removeKey("/Parent");
+            annot.removeKey("/P");
+          }
+        }
+        page.getObjectHandle().removeKey("/StructParents");
+        pages.addPage(page, false);
+      }
+    }
+    return writeQpdf(*base);
+  } catch (const std::exception& e) {
+    return Result<std::string>::failure(std::string("Could not merge the forms: ") + e.what());
+  }
+}
+
+}  // namespace ombrel

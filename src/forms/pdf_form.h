@@ -1,0 +1,57 @@
+#pragma once
+// One fill-in PDF opened for filling, over qpdf. Everything qpdf throws stays in here: opening
+// fails with a text, and a field that cannot take a value is skipped and reported as false,
+// leaving the field as it was.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/result.h"
+
+namespace ombrel {
+
+class PdfForm {
+ public:
+  // Opens the bytes, ignoring any encryption a viewer would honour (an owner password and its
+  // restrictions); a file that needs a password to be read at all fails. The bytes are copied.
+  static Result<PdfForm> open(std::string_view bytes, const std::string& description);
+
+  PdfForm(PdfForm&&) noexcept;
+  PdfForm& operator=(PdfForm&&) noexcept;
+  ~PdfForm();
+
+  // Sets a text field by its fully qualified name and makes it read-only. False (and nothing
+  // changed) when there is no such field, it is not a text field, or the text is longer than
+  // the field's maximum length.
+  bool setText(const std::string& fieldName, const std::string& text);
+  // Checks or clears a check box and makes it read-only either way. False when there is no
+  // such field or it is not a check box.
+  bool setChecked(const std::string& fieldName, bool checked);
+  // The field's maximum length, when it is a text field that has one.
+  std::optional<int> maxLength(const std::string& fieldName);
+
+  // Ends the filling so every viewer shows the values: appearance streams for the filled text
+  // fields (aligned as the field asks, one character per box in comb fields such as the SSN),
+  // no XFA layer (viewers that prefer it would show the blank XFA form) and no usage-rights
+  // signature (a filled copy no longer matches it, and Acrobat then warns).
+  void finish();
+
+  // The document as PDF bytes, unencrypted.
+  Result<std::string> save();
+
+ private:
+  struct Impl;
+  explicit PdfForm(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+  friend Result<std::string> mergePdfForms(std::vector<PdfForm>& forms);
+};
+
+// One document: the first form (saved and reopened, so it is self-contained) followed by the
+// pages of every other form in order. The interactive fields are those of the first form; the
+// appended pages keep their widgets and show their filled values.
+Result<std::string> mergePdfForms(std::vector<PdfForm>& forms);
+
+}  // namespace ombrel

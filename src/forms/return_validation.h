@@ -1,0 +1,35 @@
+#pragma once
+// The checks run on a computed return before it is exported: what the IRS would reject
+// (errors) and what deserves a second look (warnings). Errors do not stop the export; they are
+// counted, stored with the return and listed in its summary as "must fix before filing".
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "engine/computation_input.h"
+#include "engine/line_item.h"
+
+namespace ombrel {
+
+struct ValidationIssue {
+  std::string code;      // "SSN-001", "DEP-SSN-1", ...
+  std::string severity;  // "error" or "warning"
+  std::optional<std::string> field;
+  std::string message;
+  std::optional<std::string> suggestion;
+};
+
+struct ValidationResult {
+  bool isValid = true;  // no error
+  std::vector<ValidationIssue> errors;
+  std::vector<ValidationIssue> warnings;
+};
+
+ValidationResult validateReturn(const TaxComputationInput& input, const LineItems& federalLines);
+
+Json toJson(const ValidationIssue& issue);
+Json toJson(const ValidationResult& result);
+
+}  // namespace ombrel

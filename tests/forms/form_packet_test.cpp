@@ -1,0 +1,342 @@
+#include "forms/form_packet.h"
+
+#include <gtest/gtest.h>
+
+#include "core/json.h"
+#include "forms/field_maps.h"
+#include "forms/form_assets.h"
+#include "forms/pdf_reader.h"
+#include "support/test_support.h"
+
+namespace ombrel {
+namespace {
+
+using testing::FieldState;
+
+// The fixture return: a computed joint return whose line items reach every form of the packet.
+FormPacketRequest fixtureRequest() {
+  const Json fixture = Json::parse(testing::readFile(testing::fixturePath("forms/computed-return.json")));
+  FormPacketRequest request;
+  for (const auto& item : fixture.at("lineItems")) {
+    request.lineItems.push_back({item.at("line"), item.at("description"), item.at("value")});
+  }
+  request.taxpayerName = fixture.at("taxpayerName");
+  request.spouseName = fixture.at("spouseName").get<std::string>();
+  request.ssn = fixture.at("ssn");
+  request.spouseSsn = fixture.at("spouseSsn");
+  const Json& address = fixture.at("address");
+  request.address = {address.at("street"), address.at("city"), address.at("state"), address.at("zip")};
+  request.filingStatus = *parseFilingStatus(fixture.at("filingStatus").get<std::string>());
+  request.hsaCoverage = fixture.at("hsaCoverage").get<std::string>();
+  request.businessOwnedBySpouse = fixture.at("businessOwnedBySpouse").get<std::vector<bool>>();
+  return request;
+}
+
+std::string bundled(const std::string& key) {
+  return std::string(*bundledForm(findPacketForm(key)->fileName));
+}
+
+const char* kChecked = "checked";
+
+struct Expected {
+  const char* field;  // from the page part on
+  const char* value;  // "" for a field left blank, kChecked for a checked box
+};
+
+struct FormCase {
+  const char* form;
+  std::vector<Expected> fields;
+};
+
+std::string rootOf(const std::string& form) {
+  return form == "f1040s2" || form == "f1040sa" ? "form1[0]." : "topmostSubform[0].";
+}
+
+// Each form filled alone from the fixture and read back with qpdf: the values a reviewer
+// holding the paper form expects, read-only where written, and every other field untouched.
+class FilledForm : public ::testing::TestWithParam<FormCase> {};
+
+TEST_P(FilledForm, ReadsBackTheComputedValues) {
+  const FormCase& c = GetParam();
+  FormPacketRequest request = fixtureRequest();
+  request.formBytes[c.form] = bundled(c.form);
+  const Result<FilledPacket> packet = fillFormPacket(request);
+  ASSERT_TRUE(packet.ok()) << packet.error();
+  const auto fields = testing::readFormFields(packet->pdf);
+
+  std::set<std::string> named;
+  for (const Expected& e : c.fields) {
+    const std::string name = rootOf(c.form) + e.field;
+    named.insert(name);
+    const auto found = fields.find(name);
+    ASSERT_NE(found, fields.end()) << name;
+    const FieldState& state = found->second;
+    if (std::string(e.value) == kChecked) {
+      EXPECT_TRUE(state.checked()) << name;
+      EXPECT_TRUE(state.readOnly()) << name;
+    } else if (*e.value == '\0') {
+      EXPECT_EQ(state.value, "") << name;
+      EXPECT_FALSE(state.readOnly()) << name;
+    } else {
+      EXPECT_EQ(state.value, e.value) << name;
+      EXPECT_TRUE(state.readOnly()) << name;
+    }
+  }
+  // Nothing else was written: documentation rows and lines without a value stay blank. (Widgets
+  // of a second copy sit outside the form's field tree; the packet test reads those.)
+  for (const auto& [name, state] : fields) {
+    if (named.count(name) || state.isCheckbox || name.rfind(rootOf(c.form), 0) != 0) continue;
+    EXPECT_EQ(state.value, "") << name;
+  }
+  EXPECT_FALSE(testing::hasXfa(packet->pdf));
+  EXPECT_FALSE(testing::hasUsageRights(packet->pdf));
+}
+
+const char* const kName = "Dana Q Rivera";
+const char* const kSsn = "123-45-6789";
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, FilledForm,
+    ::testing::Values(FormCase{"f1040",
+                               {{"Page1[0].f1_14[0]", "Dana"},
+                                {"Page1[0].f1_15[0]", "Q Rivera"},   // the last name is everything after the first space
+                                {"Page1[0].f1_16[0]", "123456789"},  // the nine-character SSN box takes the digits
+                                {"Page1[0].f1_17[0]", "Sam"},
+                                {"Page1[0].f1_18[0]", "Rivera"},
+                                {"Page1[0].f1_19[0]", "987654321"},
+                                {"Page1[0].Address_ReadOrder[0].f1_20[0]", "12 Harbor Lane"},
+                                {"Page1[0].Address_ReadOrder[0].f1_22[0]", "Columbia"},
+                                {"Page1[0].Address_ReadOrder[0].f1_23[0]", "SC"},
+                                {"Page1[0].Address_ReadOrder[0].f1_24[0]", "29201"},
+                                {"Page1[0].Checkbox_ReadOrder[0].c1_8[1]", kChecked},
+                                {"Page1[0].f1_47[0]", "85000"},
+                                {"Page1[0].f1_48[0]", ""},  // 1b: no line item
+                                {"Page1[0].f1_59[0]", "1850"},
+                                {"Page1[0].f1_60[0]", ""},  // 3a: the computation's "3a" has no row
+                                {"Page1[0].f1_61[0]", "1500"},
+                                {"Page1[0].f1_63[0]", ""},  // 4b: "4b/5b" is not printed
+                                {"Page1[0].f1_70[0]", "-3000"},
+                                {"Page1[0].f1_72[0]", "43500"},
+                                {"Page1[0].f1_73[0]", "131350"},
+                                {"Page1[0].f1_74[0]", "9043"},
+                                {"Page1[0].f1_75[0]", "122306"},
+                                {"Page2[0].f2_02[0]", "32827"},
+                                {"Page2[0].f2_03[0]", "6800"},
+                                {"Page2[0].f2_06[0]", "82679"},
+                                {"Page2[0].f2_08[0]", "9877"},
+                                {"Page2[0].f2_16[0]", "10584"},
+                                {"Page2[0].f2_17[0]", "9000"},
+                                {"Page2[0].f2_18[0]", ""},  // 25b: "25b-1099R" is not printed
+                                {"Page2[0].f2_21[0]", "2000"},
+                                {"Page2[0].f2_29[0]", "10850"},
+                                {"Page2[0].f2_30[0]", "266"},
+                                {"Page2[0].f2_35[0]", ""}}},
+                      FormCase{"f1040s1",
+                               {{"Page1[0].f1_01[0]", kName},
+                                {"Page1[0].f1_02[0]", kSsn},  // an eleven-character box keeps the hyphens
+                                {"Page1[0].f1_07[0]", "34000"},
+                                {"Page1[0].f1_09[0]", "9000"},
+                                {"Page1[0].f1_14[0]", "0"},  // a zero line item is written
+                                {"Page1[0].f1_38[0]", "43500"},
+                                {"Page2[0].f2_01[0]", ""},  // line 11 stays blank although item "11" (AGI) exists
+                                {"Page2[0].f2_03[0]", "4000"},
+                                {"Page2[0].f2_05[0]", "2543"},
+                                {"Page2[0].f2_13[0]", "2500"}}},
+                      FormCase{"f1040s2",
+                               {{"Page1[0].f1_01[0]", kName},
+                                {"Page1[0].f1_02[0]", kSsn},
+                                {"Page1[0].f1_12[0]", "0"},
+                                {"Page1[0].f1_15[0]", "5087"},
+                                {"Page1[0].f1_19[0]", "360"},  // line 8: early withdrawal 300 plus HSA excise 60
+                                {"Page1[0].f1_23[0]", "120"},
+                                {"Page2[0].f2_04[0]", "100"},
+                                {"Page2[0].f2_06[0]", ""}}},  // 17e is for Archer MSAs
+                      FormCase{"f1040s3",
+                               {{"Page1[0].f1_01[0]", kName},
+                                {"Page1[0].f1_02[0]", kSsn},
+                                {"Page1[0].f1_04[0]", "600"},
+                                {"Page1[0].f1_07[0]", "3000"},
+                                {"Page1[0].f1_08[0]", "600"},
+                                {"Page1[0].f1_26[0]", "-450"}}},
+                      FormCase{"f1040sa",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].f1_3[0]", "12000"},
+                                {"Page1[0].f1_5[0]", "9173"},
+                                {"Page1[0].f1_6[0]", "2827"},
+                                {"Page1[0].f1_11[0]", "10000"},
+                                {"Page1[0].f1_22[0]", "14000"},
+                                {"Page1[0].f1_26[0]", "6000"},
+                                {"Page1[0].f1_30[0]", "32827"}}},
+                      FormCase{"f1040sb",
+                               {{"Page1[0].f1_01[0]", kName},
+                                {"Page1[0].f1_02[0]", kSsn},
+                                {"Page1[0].Line1_ReadOrder[0].f1_03[0]", "First Federal Bank"},
+                                {"Page1[0].f1_04[0]", "1600"},
+                                {"Page1[0].f1_05[0]", "Coastal Credit Union"},
+                                {"Page1[0].f1_06[0]", "250"},
+                                {"Page1[0].f1_33[0]", "1850"},
+                                {"Page1[0].ReadOrderControl[0].f1_34[0]", "Index Fund Co"},
+                                {"Page1[0].f1_35[0]", "1500"},
+                                {"Page1[0].f1_64[0]", "1500"}}},
+                      FormCase{"f1040sc",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].f1_10[0]", "48000"},
+                                {"Page1[0].Lines8-17[0].f1_18[0]", "700"},
+                                {"Page1[0].f1_41[0]", "12001"},
+                                {"Page1[0].f1_46[0]", "36000"}}},  // this business's profit, not the total
+                      FormCase{"f1040sd",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].Table_PartI[0].Row1a[0].f1_6[0]", "-2500"},  // both short-term sales
+                                {"Page1[0].f1_22[0]", "-2500"},
+                                {"Page1[0].Table_PartII[0].Row8a[0].f1_26[0]", "-2500"},
+                                {"Page1[0].f1_43[0]", "-2500"},
+                                {"Page2[0].f2_1[0]", "-5000"},
+                                {"Page2[0].f2_4[0]", "-3000"}}},
+                      FormCase{"f1040se",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].Table_Line1a[0].RowA[0].f1_3[0]", "4 Oak St"},
+                                {"Page1[0].Table_Line1a[0].RowB[0].f1_4[0]", "9 Elm Ave"},
+                                {"Page1[0].Table_Line1a[0].RowC[0].f1_5[0]", "1 Pine Ct"},
+                                {"Page1[0].Table_Income[0].Line3[0].f1_16[0]", "18000"},
+                                {"Page1[0].Table_Income[0].Line3[0].f1_17[0]", "12000"},
+                                {"Page1[0].Table_Income[0].Line3[0].f1_18[0]", "6000"},
+                                {"Page1[0].Table_Expenses[0].Line12[0].f1_43[0]", "6000"},
+                                {"Page1[0].Table_Expenses[0].Line12[0].f1_44[0]", ""},
+                                {"Page1[0].Table_Expenses[0].Line18[0].f1_63[0]", "2500"},
+                                {"Page1[0].Table_Expenses[0].Line20[0].f1_68[0]", "11000"},
+                                {"Page1[0].Table_Expenses[0].Line20[0].f1_69[0]", "9000"},
+                                {"Page1[0].Table_Expenses[0].Line20[0].f1_70[0]", "8000"},
+                                {"Page1[0].Table_Expenses[0].Line21[0].f1_71[0]", "7000"},
+                                {"Page1[0].Table_Expenses[0].Line21[0].f1_72[0]", "3000"},
+                                {"Page1[0].Table_Expenses[0].Line21[0].f1_73[0]", "-2000"},
+                                {"Page1[0].f1_84[0]", "9000"}}},
+                      FormCase{"f1040sse",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].f1_7[0]", ""},  // 4a: the federal lines carry no "SE-3"
+                                {"Page1[0].f1_21[0]", "5087"},
+                                {"Page1[0].f1_22[0]", "2543"}}},
+                      FormCase{"f8812",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].f1_10[0]", "4400"},  // line 5: two children at the per-child credit
+                                {"Page1[0].f1_17[0]", ""},
+                                {"Page1[0].f1_19[0]", ""},
+                                {"Page2[0].f2_16[0]", "0"}}},  // line 27: no additional child tax credit
+                      FormCase{"f8889",
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].c1_1[1]", kChecked},  // family coverage
+                                {"Page1[0].f1_4[0]", "8550"},
+                                {"Page1[0].f1_10[0]", "1000"},
+                                {"Page1[0].f1_14[0]", "4000"},
+                                {"Page1[0].f1_19[0]", "500"},
+                                {"Page1[0].f1_20[0]", "100"}}},
+                      FormCase{"f8962",
+                               {{"Page1[0].f1_1[0]", kName}, {"Page1[0].f1_2[0]", kSsn}, {"Page1[0].f1_93[0]", "-450"}}}),
+    [](const auto& info) { return std::string(info.param.form); });
+
+class WholePacket : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    FormPacketRequest request = fixtureRequest();
+    for (const auto& form : packetForms()) request.formBytes[form.key] = bundled(form.key);
+    Result<FilledPacket> filled = fillFormPacket(request);
+    ASSERT_TRUE(filled.ok()) << filled.error();
+    s_packet = new FilledPacket(std::move(filled).value());
+  }
+  static void TearDownTestSuite() {
+    delete s_packet;
+    s_packet = nullptr;
+  }
+  static FilledPacket* s_packet;
+};
+
+FilledPacket* WholePacket::s_packet = nullptr;
+
+TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreeProperties) {
+  EXPECT_EQ(s_packet->formKeys,
+            (std::vector<std::string>{"f1040", "f1040s1", "f1040s2", "f1040s3", "f1040sa", "f1040sb", "f1040sc", "f1040sc",
+                                      "f1040sd", "f1040se", "f1040se", "f1040sse", "f8812", "f8889", "f8962"}));
+  EXPECT_EQ(testing::pageCount(s_packet->pdf), 26);
+  // The interactive fields of the merged document are Form 1040's.
+  const auto fields = testing::readFormFields(s_packet->pdf);
+  EXPECT_TRUE(fields.count("topmostSubform[0].Page1[0].f1_47[0]"));
+  EXPECT_FALSE(fields.count("form1[0].Page1[0].f1_01[0]"));
+  EXPECT_FALSE(testing::hasXfa(s_packet->pdf));
+}
+
+TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
+  const auto pages = testing::readPageWidgets(s_packet->pdf);
+  ASSERT_EQ(pages.size(), 26u);
+  // Pages: 1040 (0-1), Schedule 1 (2-3), 2 (4-5), 3 (6), A (7), B (8), C (9-10), C (11-12), ...
+  const auto& spouseBusiness = pages[11];
+  EXPECT_EQ(spouseBusiness.at("f1_1[0]").value, "Sam Rivera");
+  EXPECT_EQ(spouseBusiness.at("f1_2[0]").value, "987-65-4321");
+  EXPECT_EQ(spouseBusiness.at("f1_10[0]").value, "9000");
+  EXPECT_EQ(spouseBusiness.at("f1_46[0]").value, "-2000");
+  EXPECT_TRUE(spouseBusiness.at("f1_46[0]").readOnly());
+  EXPECT_EQ(spouseBusiness.at("f1_18[0]").value, "");
+  // ... D (13-14), E (15-16), E (17-18): the fourth property is column A of the second copy,
+  // whose totals stay blank.
+  const auto& fourthProperty = pages[17];
+  EXPECT_EQ(fourthProperty.at("f1_3[0]").value, "77 Bay Rd");
+  EXPECT_EQ(fourthProperty.at("f1_16[0]").value, "5000");
+  EXPECT_EQ(fourthProperty.at("f1_71[0]").value, "1000");
+  EXPECT_EQ(fourthProperty.at("f1_17[0]").value, "");
+  EXPECT_EQ(fourthProperty.at("f1_84[0]").value, "");
+  EXPECT_EQ(fourthProperty.at("f1_1[0]").value, kName);
+}
+
+TEST_F(WholePacket, AViewerShowsTheFilledAmounts) {
+  // Poppler draws the widgets' appearance streams; their text is what a reader sees on page 1.
+  const std::string page1 = testing::popplerPageText(s_packet->pdf, 0);
+  for (const char* amount : {"85000", "1850", "131350", "122306", "-3000", "Dana", "Rivera", "Columbia"}) {
+    EXPECT_NE(page1.find(amount), std::string::npos) << amount << " missing from:\n" << page1;
+  }
+  // The comb SSN box shows one digit per box, so the digits appear in order.
+  std::string digits;
+  for (const char c : page1) {
+    if (c >= '0' && c <= '9') digits.push_back(c);
+  }
+  EXPECT_NE(digits.find("123456789"), std::string::npos);
+  const std::string page2 = testing::popplerPageText(s_packet->pdf, 1);
+  for (const char* amount : {"32827", "10584", "10850", "266"}) {
+    EXPECT_NE(page2.find(amount), std::string::npos) << amount;
+  }
+}
+
+TEST(FormPacket, FormsThatCannotBeOpenedAreLeftOut) {
+  FormPacketRequest request = fixtureRequest();
+  request.formBytes["f1040"] = "not a pdf";
+  request.formBytes["f1040s1"] = bundled("f1040s1");
+  const Result<FilledPacket> packet = fillFormPacket(request);
+  ASSERT_TRUE(packet.ok()) << packet.error();
+  EXPECT_EQ(packet->formKeys, std::vector<std::string>{"f1040s1"});
+
+  request.formBytes.erase("f1040s1");
+  EXPECT_FALSE(fillFormPacket(request).ok());
+}
+
+TEST(FormPacket, ValuesAFieldRejectsAreSkipped) {
+  FormPacketRequest request = fixtureRequest();
+  request.formBytes["f1040"] = bundled("f1040");
+  request.ssn = "123-45-67890";  // ten digits do not fit the nine boxes
+  request.filingStatus = FilingStatus::Hoh;
+  const Result<FilledPacket> packet = fillFormPacket(request);
+  ASSERT_TRUE(packet.ok());
+  const auto fields = testing::readFormFields(packet->pdf);
+  EXPECT_EQ(fields.at("topmostSubform[0].Page1[0].f1_16[0]").value, "");
+  EXPECT_FALSE(fields.at("topmostSubform[0].Page1[0].f1_16[0]").readOnly());
+  EXPECT_TRUE(fields.at("topmostSubform[0].Page1[0].c1_8[0]").checked());
+  EXPECT_FALSE(fields.at("topmostSubform[0].Page1[0].Checkbox_ReadOrder[0].c1_8[1]").checked());
+  // A head of household prints no spouse on the joint name line.
+  EXPECT_EQ(fields.at("topmostSubform[0].Page1[0].f1_17[0]").value, "");
+}
+
+}  // namespace
+}  // namespace ombrel

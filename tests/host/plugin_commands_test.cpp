@@ -8,8 +8,10 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 #include "core/event_bus.h"
+#include "core/process.h"
 #include "host/command_table.h"
 #include "host/desktop_services.h"
 #include "host/fs_scope.h"
@@ -218,6 +220,83 @@ TEST_F(PluginCommandsTest, ProjectRootIsTheCurrentFolderOrADotWhenItIsGone) {
     EXPECT_EQ(call("get_project_root").value(), ".");
   }
   fs::current_path(before);
+}
+
+}  // namespace
+}  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+// Programs are reached only by allow-list entry; a stand-in `claude` sits first on PATH.
+class ShellCommandsTest : public PluginCommandsTest {
+ protected:
+  void SetUp() override {
+    m_tools.write("claude",
+                  "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 'claude 9.9'; exit 0; fi\n"
+                  "echo \"model $5\"\necho 'thinking' >&2\necho \"prompt $6\"\nexit 3\n");
+    fs::permissions(m_tools.file("claude"), fs::perms::owner_all);
+  }
+  TempDir m_tools;
+  ScopedEnv m_path{"PATH", m_tools.path() + ":" + std::string(std::getenv("PATH"))};
+};
+
+TEST_F(ShellCommandsTest, ExecuteRunsOnlyAllowListedEntriesWithMatchingArguments) {
+  const std::string script = "import sys\n# pytesseract.image_to_string is what the real script calls\nprint(sys.argv[1])";
+  const std::string image = m_home.file("Scans/w2 page 1.png");
+  struct Row {
+    const char* name;
+    std::string program;
+    Json args;
+    bool runs;
+  };
+  const std::vector<Row> rows = {
+      {"a command name instead of an entry", "python3", Json::array({"-c", script, image}), false},
+      {"the recognition script on a home image", "python3-ocr-script", Json::array({"-c", script, image}), true},
+      {"an image path with a semicolon", "python3-ocr-script", Json::array({"-c", script, image + ";rm -rf ~"}), false},
+      {"an image path with a dollar sign", "python3-ocr-script", Json::array({"-c", script, m_home.file("$HOME.png")}), false},
+      {"claude with only --version", "claude", Json::array({"--version"}), false},
+      {"the version entry", "claude-version", Json::array({"--version"}), true},
+  };
+  for (const auto& row : rows) {
+    const auto result = call("plugin:shell|execute", {{"program", row.program}, {"args", row.args}});
+    EXPECT_EQ(result.ok(), row.runs) << row.name << ": " << result.error();
+  }
+  const Json version = call("plugin:shell|execute", {{"program", "claude-version"}, {"args", {"--version"}}}).value();
+  EXPECT_EQ(version, (Json{{"code", 0}, {"signal", nullptr}, {"stdout", "claude 9.9\n"}, {"stderr", ""}}));
+  if (findOnSearchPath("python3")) {
+    const Json ocr = call("plugin:shell|execute", {{"program", "python3-ocr-script"}, {"args", rows[1].args}}).value();
+    EXPECT_EQ(ocr["stdout"], image + "\n");
+  }
+}
+
+TEST_F(ShellCommandsTest, SpawnStreamsLinesThenTheExitOnTheCallersChannel) {
+  std::mutex mutex;
+  std::condition_variable arrived;
+  std::vector<Json> events;
+  const auto unsubscribe = eventBus().on("spawn-test-channel", [&](const Json& payload) {
+    std::lock_guard lock(mutex);
+    events.push_back(payload);
+    arrived.notify_all();
+  });
+  const Json args = Json::array({"--print", "--output-format", "text", "--model", "claude-sonnet-4", "What is a W-2?"});
+  const auto run = call("plugin:shell|spawn", {{"program", "claude"}, {"args", args}, {"onEvent", "spawn-test-channel"}});
+  ASSERT_TRUE(run) << run.error();
+  {
+    std::unique_lock lock(mutex);
+    ASSERT_TRUE(arrived.wait_for(lock, std::chrono::seconds(20),
+                                 [&] { return !events.empty() && events.back()["event"] == "Terminated"; }));
+  }
+  unsubscribe();
+  std::vector<Json> stdoutLines;
+  for (const auto& event : events) {
+    if (event["event"] == "Stdout") stdoutLines.push_back(event["payload"]);
+  }
+  EXPECT_EQ(stdoutLines, (std::vector<Json>{"model claude-sonnet-4", "prompt What is a W-2?"}));
+  EXPECT_EQ(events.back()["payload"], (Json{{"code", 3}, {"signal", nullptr}}));
+
+  // "--version" is not a streaming argument: refused before anything starts.
+  EXPECT_FALSE(call("plugin:shell|spawn", {{"program", "claude"}, {"args", {"--version"}}, {"onEvent", "x"}}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cstdint>
@@ -24,8 +25,10 @@
 #include "core/app_log.h"
 #include "core/app_paths.h"
 #include "core/atomic_file.h"
+#include "core/event_bus.h"
 #include "core/key_value_store.h"
 #include "core/text.h"
+#include "host/allow_list.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
 #include "host/desktop_services.h"
@@ -257,6 +260,78 @@ void registerShellOpen(CommandTable& table) {
   });
 }
 
+// ---- shell: child processes, by allow-list entry only ----
+
+Result<std::vector<std::string>> argumentList(const Json& args, const std::string& command) {
+  std::vector<std::string> list;
+  const auto it = args.find("args");
+  if (it == args.end() || it->is_null()) return Result<std::vector<std::string>>::success(list);
+  if (!it->is_array()) {
+    return Result<std::vector<std::string>>::failure("invalid args `args` for command `" + command +
+                                                     "`: expected a list of strings");
+  }
+  for (const auto& item : *it) {
+    if (!item.is_string()) {
+      return Result<std::vector<std::string>>::failure("invalid args `args` for command `" + command +
+                                                       "`: expected a list of strings");
+    }
+    list.push_back(item.get<std::string>());
+  }
+  return Result<std::vector<std::string>>::success(list);
+}
+
+Json outcomeJson(const ProcessOutcome& outcome) {
+  return Json{{"code", outcome.exitCode ? Json(*outcome.exitCode) : Json(nullptr)},
+              {"signal", outcome.signal ? Json(*outcome.signal) : Json(nullptr)},
+              {"stdout", toValidUtf8(outcome.standardOutput)},
+              {"stderr", toValidUtf8(outcome.standardError)}};
+}
+
+void registerShellProcesses(CommandTable& table) {
+  table.add("plugin:shell|execute", {{"program"}, {"args", ArgKind::OptionalAny}, {"options", ArgKind::OptionalAny}},
+            [](const Json& args) {
+              const auto list = argumentList(args, "plugin:shell|execute");
+              if (!list) return fail(list.error());
+              const auto outcome = executeAllowListed(args.at("program").get<std::string>(), *list);
+              if (!outcome) return fail(outcome.error());
+              return ok(outcomeJson(*outcome));
+            });
+
+  // The request is checked before anything starts, so a refusal rejects the call itself; the
+  // child then runs on its own thread and reports on the caller's channel:
+  //   {"event": "Stdout" | "Stderr", "payload": line}, {"event": "Terminated", "payload": {code,
+  //   signal}}, or {"event": "Error", "payload": message}.
+  // The answer is this run's id (not an operating-system process id).
+  table.add("plugin:shell|spawn", {{"program"}, {"args", ArgKind::OptionalAny}, {"options", ArgKind::OptionalAny}, {"onEvent"}},
+            [](const Json& args) {
+              const auto list = argumentList(args, "plugin:shell|spawn");
+              if (!list) return fail(list.error());
+              const std::string program = args.at("program").get<std::string>();
+              if (const auto checked = checkAllowListed(AllowListMode::Spawn, program, *list); !checked) {
+                return fail(checked.error());
+              }
+              static std::atomic<std::uint32_t> nextRun{1};
+              const std::uint32_t run = nextRun++;
+              const std::string channel = args.at("onEvent").get<std::string>();
+              std::thread([program, arguments = *list, channel] {
+                const auto emit = [&channel](const char* event, Json payload) {
+                  eventBus().emit(channel, Json{{"event", event}, {"payload", std::move(payload)}});
+                };
+                SpawnCallbacks callbacks;
+                callbacks.onStdoutLine = [&](const std::string& line) { emit("Stdout", toValidUtf8(line)); };
+                callbacks.onStderrLine = [&](const std::string& line) { emit("Stderr", toValidUtf8(line)); };
+                const auto outcome = spawnAllowListed(program, arguments, callbacks);
+                if (!outcome) {
+                  emit("Error", outcome.error());
+                  return;
+                }
+                const Json result = outcomeJson(*outcome);
+                emit("Terminated", Json{{"code", result["code"]}, {"signal", result["signal"]}});
+              }).detach();
+              return ok(run);
+            });
+}
+
 // ---- path ----
 
 void registerPath(CommandTable& table) {
@@ -416,6 +491,7 @@ void registerPluginCommands(CommandTable& table) {
   registerStore(table);
   registerFs(table);
   registerShellOpen(table);
+  registerShellProcesses(table);
   registerDialog(table);
   registerProcess(table);
   registerLog(table);

@@ -210,10 +210,12 @@ TEST_F(AllowListRun, SpawnRefusesBeforeStartingAnything) {
 TEST_F(AllowListRun, ACallbackThatThrowsFailsTheCallAfterTheChildExits) {
   program("claude", "echo one; echo two\n");
   int calls = 0;
-  const auto outcome = spawnAllowListed("claude", kClaudeArgs, {[&](const std::string&) {
-                                          ++calls;
-                                          throw std::runtime_error("viewer closed");
-                                        }});
+  SpawnCallbacks callbacks;
+  callbacks.onStdoutLine = [&](const std::string&) {
+    ++calls;
+    throw std::runtime_error("viewer closed");
+  };
+  const auto outcome = spawnAllowListed("claude", kClaudeArgs, callbacks);
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), "viewer closed");
   EXPECT_EQ(calls, 1);

@@ -3,7 +3,7 @@
 namespace ombrel::cli {
 
 // Opens the application: the window executable beside this one when a display is available,
-// otherwise browser mode. Until those exist, prints the usage text.
+// otherwise browser mode (saying so and printing the address to open).
 int launchApplication(const char* argv0);
 
 }  // namespace ombrel::cli

@@ -133,7 +133,11 @@ test('the security policy blocks origins outside connect-src', async () => {
     };
   });
   assert.equal(results.unlisted, 'failed');
-  assert.deepEqual(results.violations, [{ directive: 'connect-src', blocked: 'https://example.com/data.json' }]);
+  // Chromium may report the one violation more than once; every report names the unlisted origin.
+  assert.ok(results.violations.length > 0);
+  for (const violation of results.violations) {
+    assert.deepEqual(violation, { directive: 'connect-src', blocked: 'https://example.com/data.json' });
+  }
   // The listed origin passed the policy and reached the network layer (aborted here).
   assert.deepEqual(outside, ['https://api.anthropic.com/v1/messages']);
   await page.close();

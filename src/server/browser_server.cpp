@@ -1,0 +1,303 @@
+#include "server/browser_server.h"
+
+#include <sys/random.h>
+
+#include <httplib.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "core/app_log.h"
+#include "core/event_bus.h"
+#include "core/json.h"
+#include "host/command_table.h"
+
+namespace ombrel {
+
+namespace {
+
+constexpr const char* kTokenHeader = "X-Ombrel-Token";
+constexpr const char* kTokenCookie = "ombrel_token";
+constexpr const char* kHost = "127.0.0.1";
+constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
+constexpr std::size_t kMaxQueuedEvents = 10'000;  // a stalled page cannot grow the host's memory
+
+std::string contentTypeFor(std::string_view path) {
+  const auto dot = path.rfind('.');
+  const std::string_view ext = dot == std::string_view::npos ? "" : path.substr(dot + 1);
+  if (ext == "html") return "text/html; charset=utf-8";
+  if (ext == "js" || ext == "mjs") return "text/javascript; charset=utf-8";
+  if (ext == "css") return "text/css; charset=utf-8";
+  if (ext == "json" || ext == "map") return "application/json";
+  if (ext == "svg") return "image/svg+xml";
+  if (ext == "png") return "image/png";
+  if (ext == "jpg" || ext == "jpeg") return "image/jpeg";
+  if (ext == "ico") return "image/x-icon";
+  if (ext == "woff2") return "font/woff2";
+  if (ext == "woff") return "font/woff";
+  if (ext == "pdf") return "application/pdf";
+  if (ext == "wasm") return "application/wasm";
+  if (ext == "txt") return "text/plain; charset=utf-8";
+  return "application/octet-stream";
+}
+
+// Compares without stopping at the first difference, so timing tells nothing about the token.
+bool sameToken(const std::string& given, const std::string& expected) {
+  if (given.size() != expected.size()) return false;
+  unsigned char difference = 0;
+  for (std::size_t i = 0; i < given.size(); ++i) difference |= static_cast<unsigned char>(given[i] ^ expected[i]);
+  return difference == 0;
+}
+
+std::string cookieValue(const std::string& header, const std::string& name) {
+  std::size_t start = 0;
+  while (start < header.size()) {
+    std::size_t end = header.find(';', start);
+    if (end == std::string::npos) end = header.size();
+    std::string part = header.substr(start, end - start);
+    const auto first = part.find_first_not_of(' ');
+    part = first == std::string::npos ? "" : part.substr(first);
+    if (part.compare(0, name.size() + 1, name + "=") == 0) return part.substr(name.size() + 1);
+    start = end + 1;
+  }
+  return "";
+}
+
+// One connected page's pending host events.
+struct EventClient {
+  std::mutex mutex;
+  std::condition_variable ready;
+  std::deque<std::string> frames;
+  bool closed = false;
+};
+
+}  // namespace
+
+std::string randomToken() {
+  unsigned char bytes[32];
+  std::size_t filled = 0;
+  while (filled < sizeof bytes) {
+    const ssize_t got = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+    if (got > 0) filled += static_cast<std::size_t>(got);
+  }
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (const unsigned char byte : bytes) {
+    token += kHex[byte >> 4];
+    token += kHex[byte & 15];
+  }
+  return token;
+}
+
+std::string securityPolicyOf(std::string_view html) {
+  const auto marker = html.find("http-equiv=\"Content-Security-Policy\"");
+  if (marker == std::string_view::npos) return "";
+  const auto tagStart = html.rfind('<', marker);
+  const auto tagEnd = html.find('>', marker);
+  if (tagStart == std::string_view::npos || tagEnd == std::string_view::npos) return "";
+  const std::string_view tag = html.substr(tagStart, tagEnd - tagStart);
+  const auto content = tag.find("content=\"");
+  if (content == std::string_view::npos) return "";
+  const auto valueStart = content + 9;
+  const auto valueEnd = tag.find('"', valueStart);
+  if (valueEnd == std::string_view::npos) return "";
+  return std::string(tag.substr(valueStart, valueEnd - valueStart));
+}
+
+struct BrowserServer::Impl {
+  const CommandTable& commands;
+  std::span<const EmbeddedFile> files;
+  std::string token;
+  std::string policy;
+  httplib::Server server;
+  int port = 0;
+  std::atomic<bool> stopping{false};
+
+  std::mutex clientsMutex;
+  std::vector<std::shared_ptr<EventClient>> clients;
+  EventBus::HandlerId forwarder = 0;
+
+  Impl(const CommandTable& table, std::span<const EmbeddedFile> embedded, std::string givenToken)
+      : commands(table), files(embedded), token(givenToken.empty() ? randomToken() : std::move(givenToken)) {
+    if (const auto index = findEmbedded(files, "index.html")) policy = securityPolicyOf(*index);
+    if (policy.empty()) policy = "default-src 'self'";
+    forwarder = eventBus().addForwarder([this](const std::string& event, const Json& payload) { broadcast(event, payload); });
+    routes();
+  }
+
+  ~Impl() { eventBus().removeForwarder(forwarder); }
+
+  void broadcast(const std::string& event, const Json& payload) {
+    // Event names come from the host; a line break would split the frame, so it cannot pass.
+    if (event.find_first_of("\r\n") != std::string::npos) return;
+    const std::string frame =
+        "event: " + event + "\ndata: " + payload.dump(-1, ' ', false, Json::error_handler_t::replace) + "\n\n";
+    std::lock_guard lock(clientsMutex);
+    for (const auto& client : clients) {
+      std::lock_guard clientLock(client->mutex);
+      if (client->frames.size() < kMaxQueuedEvents) client->frames.push_back(frame);
+      client->ready.notify_all();
+    }
+  }
+
+  std::string selfOrigin() const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  // Loopback only: the Host must name this server (a DNS name re-pointed at 127.0.0.1 does not)
+  // and a browser's Origin, when sent, must be this server's own.
+  bool fromThisServer(const httplib::Request& request) const {
+    const std::string host = request.get_header_value("Host");
+    const std::string portText = ":" + std::to_string(port);
+    if (host != "127.0.0.1" + portText && host != "localhost" + portText) return false;
+    if (request.has_header("Origin")) {
+      const std::string origin = request.get_header_value("Origin");
+      if (origin != selfOrigin() && origin != "http://localhost" + portText) return false;
+    }
+    if (request.get_header_value("Sec-Fetch-Site") == "cross-site") return false;
+    return true;
+  }
+
+  static void refuse(httplib::Response& response, int status, const std::string& text) {
+    response.status = status;
+    response.set_content(text, "text/plain; charset=utf-8");
+  }
+
+  void routes() {
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                                {"Referrer-Policy", "no-referrer"},
+                                {"Cross-Origin-Resource-Policy", "same-origin"},
+                                {"X-Frame-Options", "DENY"}});
+
+    server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
+      if (!fromThisServer(request)) {
+        refuse(response, 403, "Forbidden: requests must come from Ombrel's own page");
+        return httplib::Server::HandlerResponse::Handled;
+      }
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
+
+    server.Post(R"(/invoke/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+      if (!sameToken(request.get_header_value(kTokenHeader), token)) return refuse(response, 401, "Missing or invalid token");
+      const std::string name = httplib::detail::decode_url(request.matches[1].str(), false);
+      if (!commands.has(name)) return refuse(response, 404, "command " + name + " not found");
+      Json args = Json::object();
+      if (!request.body.empty()) {
+        args = Json::parse(request.body, nullptr, false);
+        if (args.is_discarded() || !args.is_object()) {
+          return refuse(response, 400, "invalid args for command `" + name + "`: the body must be a JSON object");
+        }
+      }
+      const Result<Json> result = commands.invoke(name, args);
+      if (!result) return refuse(response, 400, result.error());
+      response.set_content(result.value().dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+    });
+
+    server.Get("/events", [this](const httplib::Request& request, httplib::Response& response) {
+      if (!sameToken(request.get_header_value(kTokenHeader), token)) return refuse(response, 401, "Missing or invalid token");
+      auto client = std::make_shared<EventClient>();
+      {
+        std::lock_guard lock(clientsMutex);
+        clients.push_back(client);
+      }
+      response.set_header("Cache-Control", "no-store");
+      response.set_chunked_content_provider(
+          "text/event-stream",
+          [this, client](std::size_t, httplib::DataSink& sink) {
+            std::unique_lock lock(client->mutex);
+            client->ready.wait_for(lock, kKeepAliveInterval, [&] { return !client->frames.empty() || client->closed; });
+            if (client->closed || stopping) return false;
+            std::deque<std::string> frames;
+            frames.swap(client->frames);
+            lock.unlock();
+            if (frames.empty()) frames.push_back(": keep-alive\n\n");
+            for (const auto& frame : frames) {
+              if (!sink.write(frame.data(), frame.size())) return false;
+            }
+            return true;
+          },
+          [this, client](bool) {
+            std::lock_guard lock(clientsMutex);
+            std::erase(clients, client);
+          });
+    });
+
+    server.Get(R"(/.*)", [this](const httplib::Request& request, httplib::Response& response) {
+      const std::string fromQuery = request.get_param_value("token");
+      const bool viaQuery = !fromQuery.empty() && sameToken(fromQuery, token);
+      const bool viaCookie = sameToken(cookieValue(request.get_header_value("Cookie"), kTokenCookie), token);
+      const bool viaHeader = sameToken(request.get_header_value(kTokenHeader), token);
+      if (!viaQuery && !viaCookie && !viaHeader) {
+        return refuse(response, 401, "Missing or invalid token: open the address that `ombrel serve` printed");
+      }
+      if (viaQuery) {
+        response.set_header("Set-Cookie", std::string(kTokenCookie) + "=" + token + "; Path=/; HttpOnly; SameSite=Strict");
+      }
+      std::string path = request.path.substr(1);
+      if (path.empty()) path = "index.html";
+      auto data = findEmbedded(files, path);
+      // Screens without a file of their own get the page, which routes them itself.
+      if (!data && path.find('.') == std::string::npos) {
+        path = "index.html";
+        data = findEmbedded(files, path);
+      }
+      if (!data) return refuse(response, 404, "Not found");
+      const bool page = path.size() >= 5 && path.compare(path.size() - 5, 5, ".html") == 0;
+      if (page) {
+        response.set_header("Content-Security-Policy", policy);
+        response.set_header("Cache-Control", "no-store");
+      }
+      response.set_content(std::string(*data), contentTypeFor(path));
+    });
+  }
+};
+
+BrowserServer::BrowserServer(const CommandTable& commands, std::span<const EmbeddedFile> files, std::string token)
+    : m_impl(std::make_unique<Impl>(commands, files, std::move(token))) {}
+
+BrowserServer::~BrowserServer() {
+  stop();
+}
+
+Result<int> BrowserServer::bind(int port) {
+  if (port < 0 || port > 65535) return Result<int>::failure("invalid port " + std::to_string(port));
+  if (port == 0) {
+    m_impl->port = m_impl->server.bind_to_any_port(kHost);
+    if (m_impl->port <= 0) return Result<int>::failure("could not bind a port on 127.0.0.1");
+  } else {
+    if (!m_impl->server.bind_to_port(kHost, port)) {
+      return Result<int>::failure("could not listen on 127.0.0.1:" + std::to_string(port) + " (is the port in use?)");
+    }
+    m_impl->port = port;
+  }
+  return Result<int>::success(m_impl->port);
+}
+
+bool BrowserServer::run() {
+  return m_impl->server.listen_after_bind();
+}
+
+void BrowserServer::stop() {
+  if (!m_impl) return;
+  m_impl->stopping = true;
+  {
+    std::lock_guard lock(m_impl->clientsMutex);
+    for (const auto& client : m_impl->clients) {
+      std::lock_guard clientLock(client->mutex);
+      client->closed = true;
+      client->ready.notify_all();
+    }
+  }
+  m_impl->server.stop();
+}
+
+const std::string& BrowserServer::token() const {
+  return m_impl->token;
+}
+
+std::string BrowserServer::address() const {
+  return m_impl->selfOrigin() + "/?token=" + m_impl->token;
+}
+
+}  // namespace ombrel

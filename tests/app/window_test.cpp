@@ -1,0 +1,123 @@
+// The real window, without a display (QT_QPA_PLATFORM=offscreen): its identity and size, the
+// compiled-in page loading with its security policy, a round trip over the bridge, and a
+// screenshot in test-output/ for a person to look at.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+#include <QWebEnginePage>
+#include <functional>
+
+#include "app/main_window.h"
+#include "core/app_identity.h"
+#include "host/command_table.h"
+#include "support/test_support.h"
+
+namespace ombrel {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempDir;
+
+constexpr int kPatienceMs = 60'000;  // a cold web engine on a busy machine is slow to start
+
+QApplication& application() {
+  static QApplication* app = [] {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (::geteuid() == 0) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    registerAppScheme();
+    static int argc = 1;
+    static char name[] = "test_app";
+    static char* argv[] = {name, nullptr};
+    return new QApplication(argc, argv);  // kept to the end of the process, as the engine expects
+  }();
+  return *app;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+  QElapsedTimer timer;
+  timer.start();
+  while (!done()) {
+    if (timer.elapsed() > kPatienceMs) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// Evaluates `script` in the page; promises are awaited by polling a slot they fill.
+QVariant evaluate(QWebEnginePage* page, const QString& script) {
+  std::optional<QVariant> answer;
+  page->runJavaScript(script, [&](const QVariant& value) { answer = value; });
+  EXPECT_TRUE(waitUntil([&] { return answer.has_value(); })) << script.toStdString();
+  return answer.value_or(QVariant());
+}
+
+QString awaitPromise(QWebEnginePage* page, const QString& promise) {
+  evaluate(page, "window.__answer = undefined; (" + promise +
+                     ").then(v => { window.__answer = 'ok:' + JSON.stringify(v); },"
+                     " e => { window.__answer = 'error:' + String(e); }); 0");
+  QString answer;
+  EXPECT_TRUE(waitUntil([&] {
+    const QVariant value = evaluate(page, "window.__answer === undefined ? null : window.__answer");
+    answer = value.toString();
+    return !value.isNull() && value.isValid();
+  }));
+  return answer;
+}
+
+TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
+  TempDir home;
+  ScopedEnv homeEnv("HOME", home.path());
+  application();
+
+  MainWindow window(commandTable());
+  bool loaded = false, finished = false;
+  QObject::connect(&window, &QWebEngineView::loadFinished, [&](bool ok) {
+    finished = true;
+    loaded = ok;
+  });
+  window.show();
+  window.start();
+  ASSERT_TRUE(waitUntil([&] { return finished; }));
+  ASSERT_TRUE(loaded);
+
+  EXPECT_EQ(window.windowTitle().toStdString(), kWindowTitle);
+  EXPECT_EQ(window.size(), QSize(1200, 800));
+  EXPECT_EQ(window.objectName(), "main");
+  EXPECT_EQ(window.url().toString(), "ombrel://app/index.html");
+
+  QWebEnginePage* page = window.page();
+  EXPECT_TRUE(evaluate(page, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
+                  .toString()
+                  .startsWith("default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline';"));
+
+  const QString configPath = QString::fromStdString(home.path() + "/.ombrel/config.json");
+  EXPECT_EQ(awaitPromise(page, "window.__OMBREL_HOST__.invoke('get_user_config_path', {})"), "ok:\"" + configPath + "\"");
+  EXPECT_TRUE(awaitPromise(page, "window.__OMBREL_HOST__.invoke('plugin:fs|read_text_file', {path: '/etc/hosts'})")
+                  .startsWith("error:forbidden path"));
+
+  // The first page shows the same answer once React has rendered it.
+  ASSERT_TRUE(waitUntil([&] {
+    return evaluate(page, "document.querySelector('[data-testid=config-path]')?.textContent ?? ''").toString() == configPath;
+  }));
+
+  const QString folder = QStringLiteral(OMBREL_SOURCE_DIR "/test-output");
+  QDir().mkpath(folder);
+  const QImage shot = window.grab().toImage();
+  EXPECT_EQ(shot.size(), QSize(1200, 800));
+  EXPECT_TRUE(shot.save(folder + "/window.png"));
+}
+
+}  // namespace
+}  // namespace ombrel
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,134 @@
+// Browser mode over real loopback HTTP: the token on every request, the same-origin rule, the
+// security policy header, commands through the table and host events as server-sent events.
+
+#include "server/browser_server.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <mutex>
+#include <thread>
+
+#include "core/event_bus.h"
+#include "host/command_table.h"
+
+namespace ombrel {
+namespace {
+
+constexpr const char* kPage =
+    "<!doctype html><html><head><meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'self'; "
+    "connect-src 'self' https://api.example\" /></head><body></body></html>";
+const EmbeddedFile kFiles[] = {{"index.html", kPage}, {"assets/app.js", "console.log(1)"}};
+
+class BrowserServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_table.add("echo", {{"text"}}, [](const Json& args) { return Result<Json>::success(Json{{"echo", args.at("text")}}); });
+    m_table.add("fail", {}, [](const Json&) { return Result<Json>::failure("Keychain store failed with exit code 45"); });
+    m_table.add("announce", {}, [](const Json&) {
+      eventBus().emit("ocr-install-log", Json("==> Installing tesseract\n"));
+      return Result<Json>::success(nullptr);
+    });
+    const auto port = m_server.bind(0);
+    ASSERT_TRUE(port) << port.error();
+    m_port = port.value();
+    m_thread = std::thread([this] { m_server.run(); });
+    // Wait until the server accepts connections.
+    httplib::Client probe("127.0.0.1", m_port);
+    for (int i = 0; i < 200 && !probe.Get("/"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  void TearDown() override {
+    m_server.stop();
+    if (m_thread.joinable()) m_thread.join();
+  }
+  httplib::Headers withToken(httplib::Headers headers = {}) {
+    headers.emplace("X-Ombrel-Token", m_server.token());
+    return headers;
+  }
+
+  CommandTable m_table;
+  BrowserServer m_server{m_table, kFiles};
+  int m_port = 0;
+  std::thread m_thread;
+};
+
+TEST_F(BrowserServerTest, EveryRequestNeedsThisRunsTokenAndOurOrigin) {
+  httplib::Client client("127.0.0.1", m_port);
+  const std::string origin = "http://127.0.0.1:" + std::to_string(m_port);
+  struct Row {
+    const char* name;
+    httplib::Headers headers;
+    int status;
+  };
+  const std::vector<Row> rows = {
+      {"no token", {}, 401},
+      {"a wrong token", {{"X-Ombrel-Token", std::string(64, '0')}}, 401},
+      {"the token from another web site", withToken({{"Origin", "https://evil.example"}}), 403},
+      {"the token from a DNS name pointed at loopback", withToken({{"Host", "evil.example:" + std::to_string(m_port)}}), 403},
+      {"the token from our own page", withToken({{"Origin", origin}}), 200},
+  };
+  for (const auto& row : rows) {
+    const auto response = client.Post("/invoke/echo", row.headers, R"({"text":"hi"})", "application/json");
+    ASSERT_TRUE(response) << row.name;
+    EXPECT_EQ(response->status, row.status) << row.name;
+  }
+  EXPECT_EQ(Json::parse(client.Post("/invoke/echo", withToken(), R"({"text":"hi"})", "application/json")->body),
+            (Json{{"echo", "hi"}}));
+  EXPECT_EQ(client.Get("/")->status, 401);
+}
+
+TEST_F(BrowserServerTest, CommandsAnswerWithJsonOrThePlainErrorText) {
+  httplib::Client client("127.0.0.1", m_port);
+  const auto failed = client.Post("/invoke/fail", withToken(), "", "application/json");
+  EXPECT_EQ(failed->status, 400);
+  EXPECT_EQ(failed->body, "Keychain store failed with exit code 45");
+  const auto missing = client.Post("/invoke/echo", withToken(), "{}", "application/json");
+  EXPECT_EQ(missing->status, 400);
+  EXPECT_NE(missing->body.find("echo"), std::string::npos);
+  EXPECT_EQ(client.Post("/invoke/nope", withToken(), "{}", "application/json")->status, 404);
+  EXPECT_EQ(client.Post("/invoke/echo", withToken(), "[1]", "application/json")->status, 400);
+}
+
+TEST_F(BrowserServerTest, PagesCarryThePolicyAndTheAddressTokenOpensTheAssets) {
+  httplib::Client client("127.0.0.1", m_port);
+  const auto page = client.Get("/?token=" + m_server.token());
+  ASSERT_EQ(page->status, 200);
+  EXPECT_EQ(page->get_header_value("Content-Security-Policy"), "default-src 'self'; connect-src 'self' https://api.example");
+  const std::string cookie = page->get_header_value("Set-Cookie");
+  EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
+  EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
+  const auto script = client.Get("/assets/app.js", {{"Cookie", cookie.substr(0, cookie.find(';'))}});
+  ASSERT_EQ(script->status, 200);
+  EXPECT_EQ(script->body, "console.log(1)");
+  EXPECT_EQ(script->get_header_value("Content-Type"), "text/javascript; charset=utf-8");
+  EXPECT_EQ(client.Get("/assets/missing.js", withToken())->status, 404);
+  EXPECT_EQ(client.Get("/settings", withToken())->body, kPage);  // screens route inside the page
+  EXPECT_EQ(m_server.address(), "http://127.0.0.1:" + std::to_string(m_port) + "/?token=" + m_server.token());
+}
+
+TEST_F(BrowserServerTest, HostEventsStreamToTheConnectedPage) {
+  std::mutex mutex;
+  std::string received;
+  std::thread reader([&] {
+    httplib::Client client("127.0.0.1", m_port);
+    client.set_read_timeout(10);
+    client.Get("/events", withToken(), [&](const char* data, std::size_t length) {
+      std::lock_guard lock(mutex);
+      received.append(data, length);
+      return received.find("\n\n") == std::string::npos;  // stop after the first frame
+    });
+  });
+  httplib::Client caller("127.0.0.1", m_port);
+  // The stream may not be registered yet when the first call lands: call until it arrives.
+  for (int i = 0; i < 100; ++i) {
+    caller.Post("/invoke/announce", withToken(), "", "application/json");
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::lock_guard lock(mutex);
+    if (!received.empty()) break;
+  }
+  reader.join();
+  EXPECT_EQ(received.substr(0, received.find("\n\n") + 2), "event: ocr-install-log\ndata: \"==> Installing tesseract\\n\"\n\n");
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -347,11 +347,15 @@ class Assembler {
     for (const auto& name : names) {
       const std::string d = lower(name);
       auto document = m_docs.read("income/" + name);
+      if (name == "w2g") m_winningsVisited = true;
       if (!document) continue;
       // The broker document "1099-b" holding a bare list is read once, as 1099-B
       // transactions (step 16), which keep the wash-sale and market-discount detail; seeing it
       // here too would report every sale twice.
-      if (d == "1099-b" && document->is_array()) continue;
+      // (The exact name: step 16 reads exactly "income/1099-b", so a "1099-B" list stays here.)
+      if (name == "1099-b") m_broker = *document;
+      if (name == "w2g") m_winnings = *document;
+      if (name == "1099-b" && document->is_array()) continue;
       for (const Json& row : Documents::rowsOf(std::move(document))) {
         if (!row.is_object()) continue;
         const Kind kind = classify(d, lower(text(field(row, "documentType"))));
@@ -886,7 +890,7 @@ class Assembler {
 
   // 16. Broker transactions with wash-sale and market-discount detail.
   void assemble1099B() {
-    auto document = m_docs.read("income/1099-b");
+    const auto& document = m_broker;
     if (!document) return;
     const Json* list = document->is_array() ? &*document : field(*document, "transactions");
     if (!list || !list->is_array()) return;
@@ -927,7 +931,8 @@ class Assembler {
 
   // 17. Gambling winnings (W-2G).
   void assembleGambling() {
-    auto document = m_docs.read("income/w2g");
+    // Read by the income pass whenever the folder listing names it.
+    const std::optional<Json> document = m_winningsVisited ? m_winnings : m_docs.read("income/w2g");
     if (!document) return;
     const Json* list = document->is_array() ? &*document : field(*document, "winnings");
     if (!list || !list->is_array()) return;
@@ -987,6 +992,9 @@ class Assembler {
   int m_taxYear = 0;
   Json m_taxpayer, m_adjustments, m_deductions, m_payments, m_credits;
   std::vector<Json> m_scheduleERows;
+  std::optional<Json> m_broker;    // income/1099-b as read by the income pass
+  std::optional<Json> m_winnings;  // income/w2g
+  bool m_winningsVisited = false;
   Json m_out = Json::object();
   std::vector<MarshallerNote> m_notes;
 };
@@ -1014,8 +1022,12 @@ Json loadComputationInput(const WorkspaceStore& store) {
   AssembledInput assembled = assembleComputationInput(store, currentCalendarYear());
   Json notes = Json::array();
   for (const auto& note : assembled.notes) notes.push_back(toJson(note));
-  const Status written =
-      store.writeDocument(kMarshallerNotesDocument, Json{{"notes", std::move(notes)}}, WriteOptions{.announce = false});
+  Json document = Json{{"notes", std::move(notes)}};
+  // Most recomputations raise the same notes as the last one; rewriting an identical file would
+  // cost a flushed write after every saved change without changing anything on disk.
+  const auto previous = store.readDocument(kMarshallerNotesDocument);
+  if (previous && previous.value() && *previous.value() == document) return std::move(assembled.input);
+  const Status written = store.writeDocument(kMarshallerNotesDocument, document, WriteOptions{.announce = false});
   if (!written) appLog::debug("engine", "marshaller notes not written", Json{{"error", written.error()}});
   return std::move(assembled.input);
 }

@@ -193,6 +193,16 @@ TEST(ComputationInputLoader, BrokerDocuments) {
       "costBasis":100.0,"isShortTerm":false}])"));
 }
 
+TEST(ComputationInputLoader, BareListUnderAnotherSpellingStaysWithTheIncomePass) {
+  // Only the exact document "income/1099-b" is read as 1099-B transactions; "1099-B" is not
+  // that document, so its sales must still arrive through the income pass.
+  testing::TempDir dir;
+  dir.write("data/income/1099-B.json", R"([{"description":"Lot","dateSold":"2025-01-02","proceeds":10,"costBasis":4}])");
+  const Json input = assembleComputationInput(WorkspaceStore(dir.path()), kToday).input;
+  EXPECT_EQ(input["capitalGainTransactions"].size(), 1u);
+  EXPECT_FALSE(input.contains("form1099BTransactions"));
+}
+
 TEST(ComputationInputLoader, BrokenDocumentsCountAsAbsent) {
   testing::TempDir dir;
   dir.write("data/taxpayer.json", "{ not json");

@@ -203,6 +203,7 @@ Result<std::string> writeQpdf(QPDF& pdf) {
     writer.setOutputMemory();
     writer.setPreserveEncryption(false);
     writer.setObjectStreamMode(qpdf_o_generate);
+    writer.setDecodeLevel(qpdf_dl_none);
     writer.setDeterministicID(true);
     writer.write();
     std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
@@ -319,13 +320,11 @@ Result<std::string> PdfForm::save() {
 
 Result<std::string> mergePdfForms(std::vector<PdfForm>& forms) {
   if (forms.empty()) return Result<std::string>::failure("No forms to merge");
-  Result<std::string> first = forms.front().save();
-  if (!first) return first;
-  if (forms.size() == 1) return first;
   try {
-    const std::string baseBytes = std::move(first).value();
-    std::shared_ptr<QPDF> base = openQpdf(baseBytes, "packet");
-    QPDFPageDocumentHelper pages(*base);
+    // The first form is the base document; the pages of the others are copied into it, and
+    // one write produces the packet.
+    QPDF& base = *forms.front().m_impl->pdf;
+    QPDFPageDocumentHelper pages(base);
     for (std::size_t i = 1; i < forms.size(); ++i) {
       QPDF& other = *forms[i].m_impl->pdf;
       for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(other).getAllPages()) {
@@ -345,7 +344,7 @@ Result<std::string> mergePdfForms(std::vector<PdfForm>& forms) {
         pages.addPage(page, false);
       }
     }
-    return writeQpdf(*base);
+    return writeQpdf(base);
   } catch (const std::exception& e) {
     return Result<std::string>::failure(std::string("Could not merge the forms: ") + e.what());
   }

@@ -49,7 +49,7 @@ class PdfForm {
   friend Result<std::string> mergePdfForms(std::vector<PdfForm>& forms);
 };
 
-// One document: the first form (saved and reopened, so it is self-contained) followed by the
+// One document: the first form followed by the
 // pages of every other form in order. The interactive fields are those of the first form; the
 // appended pages keep their widgets and show their filled values.
 Result<std::string> mergePdfForms(std::vector<PdfForm>& forms);

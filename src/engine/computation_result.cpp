@@ -1,0 +1,233 @@
+#include "engine/computation_result.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace ombrel {
+
+namespace {
+
+Json recordJson(const ScheduleCOutput& output) {
+  Json businesses = Json::array();
+  for (const ScheduleCBusinessResult& b : output.businesses) {
+    businesses.push_back({{"name", b.name},
+                          {"isSpouse", b.isSpouse},
+                          {"grossReceipts", b.grossReceipts},
+                          {"returnsAndAllowances", b.returnsAndAllowances},
+                          {"netReceipts", b.netReceipts},
+                          {"grossIncome", b.grossIncome},
+                          {"totalExpenses", b.totalExpenses},
+                          {"tentativeProfit", b.tentativeProfit},
+                          {"homeOfficeDeduction", b.homeOfficeDeduction},
+                          {"netProfit", b.netProfit},
+                          {"operatingCarryoverToNextYear", b.operatingCarryoverToNextYear},
+                          {"casualtyDepreciationCarryoverToNextYear", b.casualtyDepreciationCarryoverToNextYear}});
+  }
+  return {{"businesses", std::move(businesses)},
+          {"totalNetProfit", output.totalNetProfit},
+          {"totalHomeOfficeDeduction", output.totalHomeOfficeDeduction}};
+}
+
+Json recordJson(const ScheduleEOutput& output) {
+  Json properties = Json::array();
+  for (const ScheduleEPropertyResult& p : output.properties) {
+    properties.push_back({{"address", p.address},
+                          {"rentReceived", p.rentReceived},
+                          {"totalExpenses", p.totalExpenses},
+                          {"netIncome", p.netIncome}});
+  }
+  return {{"properties", std::move(properties)}, {"totalNetIncome", output.totalNetIncome}};
+}
+
+Json recordJson(const SelfEmploymentTaxOutput& output) {
+  Json persons = Json::array();
+  for (const SelfEmploymentPersonResult& p : output.persons) {
+    persons.push_back({{"owner", p.owner},
+                       {"netProfit", p.netProfit},
+                       {"netSEIncome", p.netSEIncome},
+                       {"seTax", p.seTax},
+                       {"deductibleHalf", p.deductibleHalf}});
+  }
+  return {{"netSEIncome", output.netSEIncome},
+          {"seTax", output.seTax},
+          {"deductibleHalf", output.deductibleHalf},
+          {"persons", std::move(persons)}};
+}
+
+Json recordJson(const Form8995Record& record) {
+  Json businesses = Json::array();
+  for (const QbiBusinessResult& b : record.businesses) {
+    businesses.push_back({{"name", b.item.name},
+                          {"owner", b.item.owner},
+                          {"source", b.item.source},
+                          {"grossQBI", b.item.grossQBI},
+                          {"seTaxDeductionShare", b.item.seTaxDeductionShare},
+                          {"sehiDeductionShare", b.item.sehiDeductionShare},
+                          {"seRetirementShare", b.item.seRetirementShare},
+                          {"w2Wages", b.item.w2Wages},
+                          {"ubiaQualifiedProperty", b.item.ubiaQualifiedProperty},
+                          {"qbi", b.qbi},
+                          {"ubia", b.ubia},
+                          {"deductionBeforeCap", b.deductionBeforeCap},
+                          {"wageUbiaCap", b.wageUbiaCap}});
+  }
+  return {{"businesses", std::move(businesses)},
+          {"line2TotalQBI", record.line2TotalQBI},
+          {"line3Carryforward", record.line3Carryforward},
+          {"line4TotalQBI", record.line4TotalQBI},
+          {"line5QbiComponent", record.line5QbiComponent},
+          {"line11TaxableIncomeBeforeQBI", record.line11TaxableIncomeBeforeQBI},
+          {"line12NetCapitalGain", record.line12NetCapitalGain},
+          {"line13TaxableIncomeLimitBase", record.line13TaxableIncomeLimitBase},
+          {"line14TaxableIncomeLimit", record.line14TaxableIncomeLimit},
+          {"line15QbiDeduction", record.line15QbiDeduction},
+          {"line16CarryforwardToNextYear", record.line16CarryforwardToNextYear},
+          {"carryforwardToNextYear", record.carryforwardToNextYear}};
+}
+
+Json recordJson(const Form7206Record& record) {
+  return {{"premiumsPaid", record.premiumsPaid},
+          {"planBusinessIndex", record.planBusinessIndex},
+          {"planBusinessNetProfit", record.planBusinessNetProfit},
+          {"totalPositiveScheduleCNetProfit", record.totalPositiveScheduleCNetProfit},
+          {"allocationFraction", record.allocationFraction},
+          {"allocatedDeductibleHalfSETax", record.allocatedDeductibleHalfSETax},
+          {"allocatedRetirementContributions", record.allocatedRetirementContributions},
+          {"netProfitLimit", record.netProfitLimit},
+          {"deduction", record.deduction},
+          {"ptcIterationCount", record.ptcIterationCount}};
+}
+
+Json recordJson(const ScheduleDSummary& d) {
+  return {{"netCapitalGainOrLoss", d.netCapitalGainOrLoss},
+          {"netLongTerm", d.netLongTerm},
+          {"deductibleLoss", d.deductibleLoss},
+          {"carryoverToNextYear", d.carryoverToNextYear},
+          {"stCarryoverToNextYear", d.stCarryoverToNextYear},
+          {"ltCarryoverToNextYear", d.ltCarryoverToNextYear}};
+}
+
+Json recordJson(const ScheduleK1Summary& k) {
+  return {{"ordinaryBusinessIncome", k.ordinaryBusinessIncome},
+          {"netRentalRealEstateIncome", k.netRentalRealEstateIncome},
+          {"guaranteedPayments", k.guaranteedPayments},
+          {"allowedRentalIncome", k.allowedRentalIncome},
+          {"suspendedRentalLoss", k.suspendedRentalLoss},
+          {"selfEmploymentEarnings", k.selfEmploymentEarnings},
+          {"qualifiedBusinessIncome", k.qualifiedBusinessIncome},
+          {"primarySelfEmploymentEarnings", k.primarySelfEmploymentEarnings},
+          {"spouseSelfEmploymentEarnings", k.spouseSelfEmploymentEarnings}};
+}
+
+Json recordJson(const ScheduleHSummary& h) {
+  return {{"socialSecurityTax", h.socialSecurityTax},
+          {"medicareTax", h.medicareTax},
+          {"additionalMedicareWithholding", h.additionalMedicareWithholding},
+          {"federalIncomeTaxWithheld", h.federalIncomeTaxWithheld},
+          {"futaWages", h.futaWages},
+          {"futaTax", h.futaTax},
+          {"totalHouseholdEmploymentTax", h.totalHouseholdEmploymentTax}};
+}
+
+Json recordJson(const Form4797Summary& f) {
+  return {{"ordinaryIncomeRecapture", f.ordinaryIncomeRecapture},
+          {"section1231Gain", f.section1231Gain},
+          {"section1231OrdinaryFromLookback", f.section1231OrdinaryFromLookback},
+          {"unrecaptured1250Gain", f.unrecaptured1250Gain},
+          {"ordinaryLoss", f.ordinaryLoss},
+          {"totalGainLoss", f.totalGainLoss},
+          {"remainingNonrecaptured1231Losses", f.remainingNonrecaptured1231Losses}};
+}
+
+}  // namespace
+
+const LineItem* TaxComputationResult::findLine(const std::string& line) const {
+  for (const LineItem& item : lineItems) {
+    if (item.line == line) return &item;
+  }
+  return nullptr;
+}
+
+Json jsonAmount(double amount) {
+  if (!std::isfinite(amount)) return Json();
+  // 2^53: every whole number below it is exact in a double and in an int64.
+  constexpr double kExactIntegerLimit = 9007199254740992.0;
+  if (std::trunc(amount) == amount && std::fabs(amount) < kExactIntegerLimit) {
+    return Json(static_cast<std::int64_t>(amount));
+  }
+  return Json(amount);
+}
+
+void normalizeJsonAmounts(Json& value) {
+  if (value.is_number_float()) {
+    value = jsonAmount(value.get<double>());
+  } else if (value.is_structured()) {
+    for (Json& element : value) normalizeJsonAmounts(element);
+  }
+}
+
+Json toJson(const TaxComputationResult& result) {
+  Json out = Json::object();
+  out["form"] = result.form;
+  out["lineItems"] = toJson(result.lineItems);
+  out["totalTax"] = result.totalTax;
+  out["totalPayments"] = result.totalPayments;
+  out["refundOrOwed"] = result.refundOrOwed;
+  out["agi"] = result.agi;
+  out["taxableIncome"] = result.taxableIncome;
+  out["isItemized"] = result.isItemized;
+  out["rulesVersion"] = result.rulesVersion;
+  if (result.scheduleC) out["scheduleC"] = recordJson(*result.scheduleC);
+  if (result.scheduleE) out["scheduleE"] = recordJson(*result.scheduleE);
+  if (result.scheduleSE) out["scheduleSE"] = recordJson(*result.scheduleSE);
+  if (result.scheduleD) out["scheduleD"] = recordJson(*result.scheduleD);
+  if (result.amt) out["amt"] = *result.amt;
+  if (result.niit) out["niit"] = *result.niit;
+  if (result.qbi) out["qbi"] = *result.qbi;
+  if (result.form8995) out["form8995"] = recordJson(*result.form8995);
+  if (result.form7206) out["form7206"] = recordJson(*result.form7206);
+  if (result.hsa) {
+    out["hsa"] = {{"deductibleContribution", result.hsa->deductibleContribution},
+                  {"excessContribution", result.hsa->excessContribution}};
+  }
+  if (result.form8959AdditionalMedicareTax) out["form8959"] = {{"additionalMedicareTax", *result.form8959AdditionalMedicareTax}};
+  if (result.scheduleK1) out["scheduleK1"] = recordJson(*result.scheduleK1);
+  if (result.form8582) {
+    out["form8582"] = {{"netPassiveIncome", result.form8582->netPassiveIncome},
+                       {"totalLossPool", result.form8582->totalLossPool},
+                       {"allowedLoss", result.form8582->allowedLoss},
+                       {"carryforwardToNextYear", result.form8582->carryforwardToNextYear}};
+  }
+  if (result.scheduleH) out["scheduleH"] = recordJson(*result.scheduleH);
+  if (result.form4562) {
+    out["form4562"] = {{"totalSection179", result.form4562->totalSection179},
+                       {"totalMacrsDepreciation", result.form4562->totalMacrsDepreciation},
+                       {"totalDepreciation", result.form4562->totalDepreciation}};
+  }
+  if (result.form4797) out["form4797"] = recordJson(*result.form4797);
+  if (result.cleanVehicleCredit) out["cleanVehicleCredit"] = *result.cleanVehicleCredit;
+  if (result.scheduleRCredit) out["scheduleRCredit"] = *result.scheduleRCredit;
+  if (result.scheduleB) {
+    out["scheduleB"] = {{"totalInterest", result.scheduleB->totalInterest},
+                        {"totalDividends", result.scheduleB->totalDividends},
+                        {"isRequired", result.scheduleB->isRequired}};
+  }
+  if (result.schedule8812) {
+    out["schedule8812"] = {{"ctcAmount", result.schedule8812->ctcAmount},
+                           {"actcAmount", result.schedule8812->actcAmount},
+                           {"odcAmount", result.schedule8812->odcAmount},
+                           {"totalCredit", result.schedule8812->totalCredit}};
+  }
+  if (result.form1099R) {
+    out["form1099R"] = {{"totalTaxable", result.form1099R->totalTaxable},
+                        {"earlyWithdrawalPenalty", result.form1099R->earlyWithdrawalPenalty},
+                        {"totalWithholding", result.form1099R->totalWithholding}};
+  }
+  if (result.energyCredits) out["energyCredits"] = *result.energyCredits;
+  if (result.unusedCleanEnergyCarryforward) out["unusedCleanEnergyCarryforward"] = *result.unusedCleanEnergyCarryforward;
+  if (result.homeOfficeDeduction) out["homeOfficeDeduction"] = *result.homeOfficeDeduction;
+  normalizeJsonAmounts(out);
+  return out;
+}
+
+}  // namespace ombrel

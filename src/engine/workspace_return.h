@@ -1,0 +1,34 @@
+#pragma once
+// The whole return of a tax workspace, as the live summary, the command line and the export
+// need it: the computation input read afresh from the documents, the federal return computed
+// with the rules of the input's own tax year, and the resident state's return.
+
+#include <string>
+
+#include "core/json.h"
+#include "core/result.h"
+#include "engine/computation_input.h"
+#include "engine/computation_result.h"
+#include "engine/state_return.h"
+
+namespace ombrel {
+
+class WorkspaceStore;
+
+struct WorkspaceReturn {
+  TaxComputationInput input;
+  TaxComputationResult federal;
+  std::string residentState;  // "" when the taxpayer document records none
+  StateReturnResult stateReturn;
+};
+
+// Reads the workspace (loadComputationInput, which also replaces "review/marshaller-notes"),
+// validates the input, and computes. Fails with the validator's message for an invalid input
+// and with the rules message ("no rules file for tax year 2023 (supported: 2024, 2025, 2026)")
+// for a year without rules; nothing is computed then.
+Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store);
+
+// {"federal": <result>, "residentState": <code>, "stateReturn": <state result>}
+Json toJson(const WorkspaceReturn& workspaceReturn);
+
+}  // namespace ombrel

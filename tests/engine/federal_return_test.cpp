@@ -1,0 +1,228 @@
+#include "engine/federal_return.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/computation_input_loader.h"
+#include "engine/tax_rules.h"
+#include "engine/workspace_return.h"
+#include "frame/workspace_store.h"
+#include "support/test_support.h"
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// `expected` is a part of `actual`: objects need only the listed keys, arrays match element
+// by element, amounts to the cent. Returns where they first differ, or "".
+std::string partDifference(const Json& expected, const Json& actual, const std::string& path) {
+  if (expected.is_number() && actual.is_number()) {
+    return std::fabs(expected.get<double>() - actual.get<double>()) < 0.005
+               ? ""
+               : path + ": expected " + expected.dump() + ", got " + actual.dump();
+  }
+  if (expected.is_object()) {
+    if (!actual.is_object()) return path + ": expected an object, got " + actual.dump();
+    for (const auto& [key, value] : expected.items()) {
+      if (!actual.contains(key)) return path + "." + key + ": missing";
+      if (auto m = partDifference(value, actual.at(key), path + "." + key); !m.empty()) return m;
+    }
+    return "";
+  }
+  if (expected.is_array()) {
+    if (!actual.is_array() || actual.size() != expected.size()) {
+      return path + ": expected " + std::to_string(expected.size()) + " elements, got " + actual.dump();
+    }
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      if (auto m = partDifference(expected[i], actual[i], path + "[" + std::to_string(i) + "]"); !m.empty()) return m;
+    }
+    return "";
+  }
+  return expected == actual ? "" : path + ": expected " + expected.dump() + ", got " + actual.dump();
+}
+
+// `lines` appear in the line items in this order, with others between them allowed.
+std::string missingLines(const Json& lines, const Json& lineItems) {
+  std::size_t at = 0;
+  for (const Json& wanted : lines) {
+    while (at < lineItems.size() && !partDifference(wanted, lineItems[at], "").empty()) ++at;
+    if (at == lineItems.size()) return "line not found in order: " + wanted.dump();
+    ++at;
+  }
+  return "";
+}
+
+// Each case is a tiny workspace under tests/fixtures/returns/<name>/data with an
+// expected.json beside it: "federal", "residentState" and "stateReturn" as parts of the
+// command's JSON, "lines" that must appear in order, "lineCounts" per identifier, and
+// "absent" result records.
+class WholeReturn : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WholeReturn, MatchesItsExpectedLinesAndRecords) {
+  const std::string fixture = testing::fixturePath("returns/" + GetParam());
+  const Json expected = Json::parse(testing::readFile(fixture + "/expected.json"));
+  // Loading writes the marshaller notes into the workspace: work on a copy.
+  const testing::TempDir workspace;
+  fs::copy(fixture + "/data", workspace.file("data"), fs::copy_options::recursive);
+
+  const auto computed = computeWorkspaceReturn(WorkspaceStore(workspace.path()));
+  ASSERT_TRUE(computed) << computed.error();
+  const Json actual = toJson(*computed);
+
+  for (const char* key : {"federal", "residentState", "stateReturn"}) {
+    if (expected.contains(key)) {
+      EXPECT_EQ(partDifference(expected.at(key), actual.at(key), key), "");
+    }
+  }
+  if (expected.contains("lines")) {
+    EXPECT_EQ(missingLines(expected.at("lines"), actual.at("federal").at("lineItems")), "");
+  }
+  if (expected.contains("lineCounts")) {
+    for (const auto& [line, count] : expected.at("lineCounts").items()) {
+      int found = 0;
+      for (const Json& item : actual.at("federal").at("lineItems")) found += item.at("line") == line ? 1 : 0;
+      EXPECT_EQ(found, count.get<int>()) << line;
+    }
+  }
+  if (expected.contains("absent")) {
+    for (const Json& key : expected.at("absent")) EXPECT_FALSE(actual.at("federal").contains(key)) << key;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, WholeReturn,
+                         ::testing::Values("defaults-only", "w2-owes", "nec-only", "business", "mfs-capital-loss",
+                                           "social-security", "student-loan", "credits-exceed-tax", "ptc-repayment",
+                                           "sehi-marketplace"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name) c = c == '-' ? '_' : c;
+                           return name;
+                         });
+
+// A minimal valid input as JSON, 2025, single.
+Json baseInput() {
+  return Json::parse(R"({"taxYear": 2025, "filingStatus": "single",
+    "primary": {"firstName": "Ada", "lastName": "Lane", "ssn": "123-45-6789", "dateOfBirth": "1980-01-01"}})");
+}
+
+TaxComputationResult compute(const Json& input) {
+  const auto rules = rulesForYear(input.at("taxYear").get<int>());
+  EXPECT_TRUE(rules) << rules.error();
+  const auto result = computeFederalReturn(input, **rules);
+  EXPECT_TRUE(result) << result.error();
+  return result ? *result : TaxComputationResult{};
+}
+
+bool hasLinePrefix(const TaxComputationResult& result, const std::string& prefix) {
+  for (const LineItem& item : result.lineItems) {
+    if (item.line.rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+TEST(FederalReturn, AnInvalidInputFailsWithTheValidatorsMessage) {
+  Json input = baseInput();
+  input["primary"]["ssn"] = "123 45 6789";
+  const auto result = computeFederalReturn(input);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "primary.ssn: SSN must be XXX-XX-XXXX format");
+
+  // A typed record built in code is checked the same way.
+  auto typed = parseComputationInput(baseInput());
+  ASSERT_TRUE(typed);
+  TaxComputationInput record = *typed;
+  W2Entry negative;
+  negative.employer = "Harbor";
+  negative.wages = -5;
+  record.w2s.push_back(negative);
+  const auto fromRecord = computeFederalReturn(record);
+  ASSERT_FALSE(fromRecord);
+  EXPECT_NE(fromRecord.error().find("w2s[0].wages"), std::string::npos) << fromRecord.error();
+}
+
+TEST(FederalReturn, ChoosesTheDeductionAsTheTaxpayerAsked) {
+  struct Row {
+    const char* situation;
+    double mortgageInterest;
+    const char* method;  // "" for none
+    bool itemized;
+    double deduction;
+  };
+  // 2025 single standard deduction: 15,750.
+  const std::vector<Row> rows = {
+      {"a tie takes the standard deduction", 15'750, "", false, 15'750},
+      {"a tie itemizes when asked", 15'750, "itemized", true, 15'750},
+      {"more than the standard deduction itemizes", 16'000, "", true, 16'000},
+      {"standard when asked, whatever Schedule A says", 30'000, "standard", false, 15'750},
+      {"itemized when asked, even below the standard deduction", 5'000, "itemized", true, 5'000},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 90000, "fedWithholding": 0, "ssWages": 90000,
+        "ssTax": 0, "medicareWages": 90000, "medicareTax": 0}])");
+    input["mortgageInterest"] = row.mortgageInterest;
+    if (*row.method) input["deductionMethod"] = row.method;
+    const TaxComputationResult result = compute(input);
+    EXPECT_EQ(result.isItemized, row.itemized) << row.situation;
+    const LineItem* line12 = result.findLine("12");
+    ASSERT_NE(line12, nullptr) << row.situation;
+    EXPECT_DOUBLE_EQ(line12->value, row.deduction) << row.situation;
+    EXPECT_EQ(line12->description, row.itemized ? "Itemized deductions (Schedule A)" : "Standard deduction") << row.situation;
+    EXPECT_EQ(hasLinePrefix(result, "A-"), row.itemized) << row.situation;
+  }
+}
+
+TEST(FederalReturn, TraditionalIraLimitFollowsTheYearsRules) {
+  struct Row {
+    int year;
+    const char* dateOfBirth;
+    double deduction;
+  };
+  // Contribution 9,000: the limit is the year's `ira` amounts, with the catch-up from age 50.
+  const std::vector<Row> rows = {
+      {2024, "1980-06-01", 7'000}, {2025, "1975-12-31", 8'000}, {2025, "1976-01-01", 7'000},
+      {2026, "1990-01-01", 7'500}, {2026, "1970-01-01", 8'600},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["taxYear"] = row.year;
+    input["primary"]["dateOfBirth"] = row.dateOfBirth;
+    input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 60000, "fedWithholding": 0, "ssWages": 60000,
+        "ssTax": 0, "medicareWages": 60000, "medicareTax": 0}])");
+    input["traditionalIRAContribution"] = 9'000;
+    const TaxComputationResult result = compute(input);
+    const LineItem* ira = result.findLine("10-IRA");
+    ASSERT_NE(ira, nullptr) << row.year << " " << row.dateOfBirth;
+    EXPECT_DOUBLE_EQ(ira->value, row.deduction) << row.year << " " << row.dateOfBirth;
+  }
+}
+
+TEST(FederalReturn, NetSection1231GainIsTaxedAtCapitalGainRates) {
+  // A §1231 building held for years and sold at a gain of 100,000 beside 50,000 of wages: the
+  // gain is long-term capital gain and takes the worksheet's 0 % and 15 % bands, not the
+  // ordinary brackets.
+  Json input = baseInput();
+  input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 50000, "fedWithholding": 0, "ssWages": 50000,
+      "ssTax": 0, "medicareWages": 50000, "medicareTax": 0}])");
+  input["form4797Sales"] = Json::parse(R"([{"description": "Warehouse land", "dateAcquired": "2010-01-01",
+      "dateSold": "2025-06-01", "proceeds": 150000, "costBasis": 50000, "accumulatedDepreciation": 0,
+      "propertyType": "1231"}])");
+  const TaxComputationResult result = compute(input);
+  const TaxRules& rules = **rulesForYear(2025);
+  ASSERT_TRUE(result.form4797);
+  EXPECT_DOUBLE_EQ(result.form4797->section1231Gain, 100'000);
+  EXPECT_DOUBLE_EQ(result.findLine("7")->value, 100'000);
+  EXPECT_DOUBLE_EQ(result.taxableIncome, 150'000 - 15'750);
+  const LineItem* tax = result.findLine("16");
+  EXPECT_EQ(tax->description, "Tax (Qualified Dividend/LTCG worksheet)");
+  // Ordinary part 34,250 by the brackets; 14,100 of the gain at 0 % (up to 48,350), 85,900 at 15 %.
+  EXPECT_NEAR(tax->value, bracketTax(34'250, FilingStatus::Single, rules) + 0.15 * 85'900, 0.005);
+}
+
+}  // namespace
+}  // namespace ombrel

@@ -224,5 +224,39 @@ TEST(FederalReturn, NetSection1231GainIsTaxedAtCapitalGainRates) {
   EXPECT_NEAR(tax->value, bracketTax(34'250, FilingStatus::Single, rules) + 0.15 * 85'900, 0.005);
 }
 
+TEST(FederalReturn, CleanEnergyCarryforwardKeepsWhatTheChildCreditLeavesUnused) {
+  // 40,000 of wages, single, one child: tax 2,671.50, of which the 2,200 child credit takes
+  // first; the 3,000 clean energy credit can use the 471.50 left and carries 2,528.50 forward.
+  Json input = baseInput();
+  input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 40000, "fedWithholding": 0, "ssWages": 40000,
+      "ssTax": 0, "medicareWages": 40000, "medicareTax": 0}])");
+  input["dependents"] = Json::parse(R"([{"firstName": "Rae", "lastName": "Lane", "ssn": "111-22-3333",
+      "dateOfBirth": "2015-03-01", "relationship": "daughter"}])");
+  input["childTaxCreditQualifying"] = 1;
+  input["energyCredits"] = {{"solarElectric", 10'000}};
+  const TaxComputationResult result = compute(input);
+  EXPECT_DOUBLE_EQ(result.findLine("16")->value, 2'671.50);
+  ASSERT_TRUE(result.unusedCleanEnergyCarryforward);
+  EXPECT_DOUBLE_EQ(*result.unusedCleanEnergyCarryforward, 2'528.50);
+  const LineItem* carryforward = result.findLine("5695-CFW");
+  ASSERT_NE(carryforward, nullptr);
+  EXPECT_DOUBLE_EQ(carryforward->value, 2'528.50);
+  EXPECT_DOUBLE_EQ(result.findLine("24")->value, 0);
+}
+
+TEST(FederalReturn, LifetimeLearningCreditWithoutTaxIsReportedLost) {
+  Json input = baseInput();
+  input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 10000, "fedWithholding": 0, "ssWages": 10000,
+      "ssTax": 0, "medicareWages": 10000, "medicareTax": 0}])");
+  input["educationStudents"] = Json::parse(R"([{"name": "Ada Lane", "qualifiedExpenses": 10000, "isAOCEligible": false,
+      "yearsClaimedAOC": 0}])");
+  const TaxComputationResult result = compute(input);
+  const LineItem* lost = result.findLine("29-EDU-LLC-LOST");
+  ASSERT_NE(lost, nullptr);
+  EXPECT_EQ(lost->description, "LLC credit $2000 lost — insufficient tax liability; no carryforward under IRC §25A");
+  EXPECT_DOUBLE_EQ(lost->value, 2'000);
+  EXPECT_DOUBLE_EQ(result.findLine("24")->value, 0);
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -1,0 +1,309 @@
+#include "forms/return_export.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "assistant/ai_service.h"
+#include "core/app_log.h"
+#include "core/text.h"
+#include "engine/computation_input.h"
+#include "engine/computation_result.h"
+#include "engine/state_return.h"
+#include "engine/workspace_return.h"
+#include "forms/export_documents.h"
+#include "forms/export_folder.h"
+#include "forms/field_maps.h"
+#include "forms/filing_instructions.h"
+#include "forms/form_assets.h"
+#include "forms/form_packet.h"
+#include "forms/return_validation.h"
+#include "frame/workspace_store.h"
+
+namespace ombrel {
+namespace {
+
+constexpr const char* kLogScope = "export";
+constexpr const char* kPacketPath = "federal/Form-1040.pdf";
+
+int calendarYear(const ExportOptions& options) {
+  if (options.currentYear > 0) return options.currentYear;
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local.tm_year + 1900;
+}
+
+// The taxpayer document's `taxYear` as a whole number (numbers written as text count).
+std::optional<int> documentTaxYear(const Json& taxpayer) {
+  if (!taxpayer.is_object()) return std::nullopt;
+  const auto found = taxpayer.find("taxYear");
+  if (found == taxpayer.end()) return std::nullopt;
+  if (found->is_number_integer()) return found->get<int>();
+  if (found->is_number()) {
+    const double value = found->get<double>();
+    if (std::isfinite(value) && value == std::floor(value) && value > 0 && value < 10000) return static_cast<int>(value);
+    return std::nullopt;
+  }
+  if (found->is_string()) {
+    const std::string text = trim(found->get<std::string>());
+    if (text.size() == 4 && text.find_first_not_of("0123456789") == std::string::npos) return std::stoi(text);
+  }
+  return std::nullopt;
+}
+
+std::string textOf(const Json& object, const char* key) {
+  if (!object.is_object()) return {};
+  const auto found = object.find(key);
+  return found != object.end() && found->is_string() ? trim(found->get<std::string>()) : std::string();
+}
+
+// The state of the mailing-address table: the first entry of `states`, "SC" when there is none.
+std::string mailingState(const Json& taxpayer) {
+  if (taxpayer.is_object()) {
+    const auto states = taxpayer.find("states");
+    if (states != taxpayer.end() && states->is_array() && !states->empty() && states->front().is_string()) {
+      std::string state = trim(states->front().get<std::string>());
+      for (char& c : state) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (!state.empty()) return state;
+    }
+  }
+  return "SC";
+}
+
+std::string fullName(const std::string& first, const std::string& last) {
+  return first + " " + last;
+}
+
+Result<std::string> readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return Result<std::string>::failure("Could not read " + path + ": " + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) return Result<std::string>::failure("Could not read " + path + ": " + std::strerror(errno));
+  return Result<std::string>::success(text.str());
+}
+
+std::string documentsFolder(const WorkspaceStore& workspace) {
+  return workspace.dataFolder() + "/documents";
+}
+
+FormPacketRequest packetRequest(const WorkspaceStore& workspace, const WorkspaceReturn& computed, const Json& taxpayer,
+                                const std::vector<std::string>& forms) {
+  const TaxComputationInput& input = computed.input;
+  FormPacketRequest request;
+  for (const auto& key : forms) {
+    const PacketForm* form = findPacketForm(key);
+    if (!form) continue;
+    // A form that cannot be obtained is left out without a message.
+    if (auto bytes = loadFillInForm(workspace, form->fileName)) request.formBytes[key] = std::move(*bytes);
+  }
+  request.lineItems = computed.federal.lineItems;
+  request.taxpayerName = fullName(input.primary.firstName, input.primary.lastName);
+  if (input.spouse) {
+    request.spouseName = fullName(input.spouse->firstName, input.spouse->lastName);
+    request.spouseSsn = input.spouse->ssn;
+  }
+  request.ssn = input.primary.ssn;
+  request.address = {textOf(taxpayer, "street"), textOf(taxpayer, "city"), textOf(taxpayer, "state"), textOf(taxpayer, "zip")};
+  request.filingStatus = input.filingStatus;
+  request.hsaCoverage = input.hsaCoverageType.value_or("family");
+  // The computation lists the input's businesses in order, then one for 1099-NEC income, which
+  // belongs to the primary taxpayer.
+  for (const auto& business : input.scheduleCBusinesses) request.businessOwnedBySpouse.push_back(business.isSpouse);
+  return request;
+}
+
+}  // namespace
+
+Json toJson(const ExportResult& result) {
+  Json out = Json::object();
+  out["exportDir"] = result.exportDir;
+  out["files"] = result.files;
+  out["validationErrors"] = result.validationErrors;
+  out["validationWarnings"] = result.validationWarnings;
+  out["isRefund"] = result.isRefund;
+  out["refundOrOwed"] = result.refundOrOwed;
+  out["stateReturn"] = result.stateReturn;
+  return out;
+}
+
+Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::string& exportRoot,
+                                    const ExportOptions& /*options*/) {
+  using Failure = Result<ExportResult>;
+  const auto taxpayerDocument = workspace.readDocument("taxpayer");
+  if (!taxpayerDocument.ok() || !taxpayerDocument.value()) return Failure::failure(kNoTaxpayerMessage);
+  const Json& taxpayer = *taxpayerDocument.value();
+
+  Result<WorkspaceReturn> computedResult = computeWorkspaceReturn(workspace);
+  if (!computedResult) return Failure::failure(computedResult.error());
+  const WorkspaceReturn& computed = computedResult.value();
+  const TaxComputationInput& input = computed.input;
+  // The folder is named after the year of the return it holds: the document's tax year, or,
+  // when it names none, the year the computation took (last year's return).
+  const int year = documentTaxYear(taxpayer).value_or(input.taxYear);
+  const ValidationResult validation = validateReturn(input, computed.federal.lineItems);
+  const Json inputJson = toJson(input);
+  const Json federalJson = toJson(computed.federal);
+  const Json stateJson = toJson(computed.stateReturn);
+
+  ExportResult result;
+  result.exportDir = exportRoot + "/Ombrel-" + std::to_string(year) + "-Return";
+  result.validationErrors = static_cast<int>(validation.errors.size());
+  result.validationWarnings = static_cast<int>(validation.warnings.size());
+  result.refundOrOwed = computed.federal.refundOrOwed;
+  result.isRefund = computed.federal.refundOrOwed >= 0;
+  result.stateReturn = stateJson;
+  result.validation = validation;
+
+  Result<ExportFolder> begun = ExportFolder::begin(result.exportDir);
+  if (!begun) return Failure::failure(begun.error());
+  ExportFolder folder = std::move(begun).value();
+  for (const char* sub : {"federal", "supporting"}) {
+    if (Status made = folder.createFolder(sub); !made) return Failure::failure(made.error());
+  }
+  auto write = [&](const std::string& path, Status status) -> Status {
+    if (status) result.files.push_back(path);
+    return status;
+  };
+
+  Json returnData = Json::object();
+  returnData["input"] = inputJson;
+  returnData["output"] = federalJson;
+  returnData["validation"] = toJson(validation);
+  returnData["residentState"] = computed.residentState;
+  returnData["stateReturn"] = stateJson;
+  if (Status s = write("return-data.json", folder.writeMaskedJson("return-data.json", returnData)); !s) {
+    return Failure::failure(s.error());
+  }
+
+  const std::vector<std::string> forms = selectPacketForms(federalJson, inputJson);
+  const FormPacketRequest request = packetRequest(workspace, computed, taxpayer, forms);
+  if (!request.formBytes.empty()) {
+    Result<FilledPacket> packet = fillFormPacket(request);
+    if (packet) {
+      if (Status s = write(kPacketPath, folder.writeBytes(kPacketPath, packet->pdf)); !s) return Failure::failure(s.error());
+    } else {
+      // Forms that do not open are left out; when none does there is no packet, not a failure.
+      appLog::warn(kLogScope, "No fill-in form could be filled", Json{{"error", packet.error()}});
+    }
+  }
+
+  folder.copyFolder(documentsFolder(workspace), "supporting");
+  result.files.push_back("supporting/");
+
+  FilingInstructionsRequest filing;
+  filing.state = mailingState(taxpayer);
+  filing.isRefund = result.isRefund;
+  filing.amount = std::fabs(result.refundOrOwed);
+  filing.taxYear = input.taxYear;
+  filing.filingStatus = input.filingStatus;
+  const std::string instructions = renderFilingInstructions(buildFilingInstructions(filing));
+  if (Status s = write("filing-instructions.md", folder.writeMaskedText("filing-instructions.md", instructions)); !s) {
+    return Failure::failure(s.error());
+  }
+
+  const std::string guide = renderFreeFileGuide(year, federalJson);
+  if (Status s = write("free-file-copy-guide.md", folder.writeMaskedText("free-file-copy-guide.md", guide)); !s) {
+    return Failure::failure(s.error());
+  }
+
+  const std::string generatedAt = isoTimestamp(std::chrono::system_clock::now());
+  ReturnSummaryFacts facts;
+  facts.taxYear = year;
+  facts.generatedAt = generatedAt;
+  facts.taxpayerName = fullName(input.primary.firstName, input.primary.lastName);
+  facts.filingStatus = filingStatusName(input.filingStatus);
+  facts.federal = federalJson;
+  facts.residentState = computed.residentState;
+  facts.stateReturn = stateJson;
+  facts.validation = validation;
+  if (Status s = write("summary.md", folder.writeMaskedText("summary.md", renderReturnSummary(facts))); !s) {
+    return Failure::failure(s.error());
+  }
+
+  const std::string readme = renderReturnReadme(year, generatedAt, result.files);
+  if (Status s = write("README.md", folder.writeMaskedText("README.md", readme)); !s) return Failure::failure(s.error());
+
+  if (Status committed = folder.commit(); !committed) return Failure::failure(committed.error());
+  appLog::info(kLogScope, "Return exported",
+               Json{{"exportDir", result.exportDir}, {"files", result.files.size()}, {"errors", result.validationErrors}});
+  return Result<ExportResult>::success(std::move(result));
+}
+
+Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace, const std::string& exportRoot,
+                                                 const ExportOptions& options) {
+  using Failure = Result<std::vector<std::string>>;
+  const auto taxpayerDocument = workspace.readDocument("taxpayer");
+  std::optional<Json> taxpayer;
+  if (taxpayerDocument.ok() && taxpayerDocument.value()) taxpayer = *taxpayerDocument.value();
+  const int year = (taxpayer ? documentTaxYear(*taxpayer) : std::nullopt).value_or(calendarYear(options));
+  const std::string exportDir = exportRoot + "/Ombrel-" + std::to_string(year) + "-Export";
+
+  // The checklist is read before anything is written: without it the export fails whole.
+  Result<std::string> checklist = readText(workspace.checklistPath(year));
+  if (!checklist) return Failure::failure(checklist.error());
+
+  Result<ExportFolder> begun = ExportFolder::begin(exportDir);
+  if (!begun) return Failure::failure(begun.error());
+  ExportFolder folder = std::move(begun).value();
+  for (const char* sub : {"income", "deductions", "documents", "expenses"}) {
+    if (Status made = folder.createFolder(sub); !made) return Failure::failure(made.error());
+  }
+  std::vector<std::string> files;
+  auto write = [&](const std::string& path, Status status) -> Status {
+    if (status) files.push_back(path);
+    return status;
+  };
+
+  if (Status s = write("checklist.md", folder.writeMaskedText("checklist.md", checklist.value())); !s) {
+    return Failure::failure(s.error());
+  }
+  if (taxpayer) {
+    if (Status s = write("taxpayer-info.json", folder.writeMaskedJson("taxpayer-info.json", *taxpayer)); !s) {
+      return Failure::failure(s.error());
+    }
+  }
+  for (const char* records : {"income", "deductions", "expenses"}) {
+    const auto names = workspace.listDocuments(records);
+    if (!names) continue;
+    for (const std::string& name : names.value()) {
+      const auto record = workspace.readDocument(std::string(records) + "/" + name);
+      if (!record.ok() || !record.value()) continue;  // a record that cannot be read is left out
+      const std::string path = std::string(records) + "/" + name + ".json";
+      if (Status s = write(path, folder.writeMaskedJson(path, *record.value())); !s) return Failure::failure(s.error());
+    }
+  }
+  if (std::filesystem::is_directory(documentsFolder(workspace))) {
+    folder.copyFolder(documentsFolder(workspace), "documents");
+    files.push_back("documents/");
+  }
+
+  const std::string prompt = std::string(kTaxProSummaryInstructions) + "\n\nChecklist:\n" + checklist.value() +
+                             "\n\nTaxpayer: " + (taxpayer ? taxpayer->dump() : std::string("null"));
+  const CompletionResult completion = options.complete ? options.complete(prompt) : runCompletion(prompt);
+  const std::string narrative = trim(completion.standardOutput);
+  if (completion.code == 0 && !narrative.empty()) {
+    if (Status s = write("summary.md", folder.writeMaskedText("summary.md", narrative + "\n")); !s) {
+      return Failure::failure(s.error());
+    }
+  } else {
+    appLog::warn(kLogScope, "Summary generation failed (optional):",
+                 Json{{"error", completion.code == 0 ? std::string("empty reply") : completion.standardError}});
+  }
+
+  const std::string readme =
+      renderTaxProReadme(year, isoTimestamp(std::chrono::system_clock::now()), countChecklist(checklist.value()), files);
+  if (Status s = folder.writeMaskedText("README.md", readme); !s) return Failure::failure(s.error());
+
+  if (Status committed = folder.commit(); !committed) return Failure::failure(committed.error());
+  appLog::info(kLogScope, "Records exported for a tax professional", Json{{"exportDir", exportDir}, {"files", files.size()}});
+  return Result<std::vector<std::string>>::success(std::move(files));
+}
+
+}  // namespace ombrel

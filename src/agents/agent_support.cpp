@@ -4,7 +4,6 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "core/money.h"
 
@@ -12,32 +11,35 @@ namespace ombrel::agents {
 
 namespace {
 
-// The exact decimal expansion of |value| rounded to `decimals` places, halves away from zero.
-// Reads the digits glibc prints for the exact binary value (it prints them exactly), so a
-// value such as 0.0625 rounds to 0.063 rather than to the even 0.062 printf would choose.
+// |value| rounded to `decimals` places, halves away from zero, on the exact binary value.
+// std::to_chars (like printf) already rounds the exact value correctly except for an exact
+// half, which it sends to even: 0.0625 would print as 0.062 where the product shows 0.063.
+// A value is an exact half at d places only when value x 2^(d+1) is an odd whole number
+// (2 x 10^d is 2^(d+1) x 5^d, and a double has no factor 5 below its point), so that case is
+// caught and carried up by hand.
 std::string roundedDigits(double magnitude, int decimals) {
-  // 80 places cover the binary fraction of every double above 1e-27; anything smaller rounds
-  // to zero at three places whatever the digits beyond. The largest double prints in 390 bytes.
-  std::array<char, 512> buffer{};
-  const int length = std::snprintf(buffer.data(), buffer.size(), "%.80f", magnitude);
-  const std::string digits(buffer.data(), static_cast<std::size_t>(std::max(length, 0)));
-  const std::size_t point = digits.find('.');
-  std::string integerPart = digits.substr(0, point);
-  std::string fraction = digits.substr(point + 1, static_cast<std::size_t>(decimals));
-  const bool roundUp = digits[point + 1 + static_cast<std::size_t>(decimals)] >= '5';
-  std::string kept = integerPart + fraction;
-  if (roundUp) {
-    int i = static_cast<int>(kept.size()) - 1;
-    while (i >= 0 && kept[static_cast<std::size_t>(i)] == '9') kept[static_cast<std::size_t>(i--)] = '0';
-    if (i < 0) {
-      kept.insert(kept.begin(), '1');
-    } else {
-      ++kept[static_cast<std::size_t>(i)];
-    }
+  std::array<char, 512> buffer{};  // the largest double prints in 390 bytes
+  const double scaled = std::ldexp(magnitude, decimals + 1);
+  const bool exactHalf = scaled < 0x1p53 && scaled == std::floor(scaled) && std::fmod(scaled, 2.0) == 1.0;
+  if (!exactHalf) {
+    const auto printed =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, decimals);
+    return std::string(buffer.data(), printed.ptr);
   }
-  const std::size_t integerLength = kept.size() - static_cast<std::size_t>(decimals);
-  if (decimals == 0) return kept;
-  return kept.substr(0, integerLength) + "." + kept.substr(integerLength);
+  // One more place holds the half exactly ("0.0625"): drop its 5 and carry one upward.
+  const auto printed =
+      std::to_chars(buffer.data(), buffer.data() + buffer.size(), magnitude, std::chars_format::fixed, decimals + 1);
+  std::string text(buffer.data(), printed.ptr - 1);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  for (std::size_t i = text.size(); i-- > 0;) {
+    if (text[i] == '.') continue;
+    if (text[i] != '9') {
+      ++text[i];
+      return text;
+    }
+    text[i] = '0';
+  }
+  return "1" + text;
 }
 
 std::string withSeparators(const std::string& integerPart) {

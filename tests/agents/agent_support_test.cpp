@@ -19,6 +19,10 @@ TEST(AgentSupport, NumberTexts) {
       {"three decimals at most", [] { return amount(2.34567); }, "2.346"},
       // 0.0625 is exact in binary; halves go away from zero, not to even.
       {"exact half rounds up", [] { return amount(0.0625); }, "0.063"},
+      {"exact half of a sixteenth", [] { return amount(0.1875); }, "0.188"},
+      {"exact half carried into a new digit", [] { return fixed(-99.5, 0); }, "-100"},
+      {"exact half at two places", [] { return fixed(0.125, 2); }, "0.13"},
+      {"large amount", [] { return amount(1e21); }, "1,000,000,000,000,000,000,000"},
       {"negative", [] { return amount(-5000); }, "-5,000"},
       {"tiny negative shows no sign", [] { return amount(-0.0004); }, "0"},
       {"two decimals", [] { return fixed(-71.5, 2); }, "-71.50"},

@@ -1,10 +1,22 @@
 // Commands of the agents subsystem for the front end.
 
+#include "agents/review.h"
+#include "engine/workspace_return.h"
+#include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
 
 namespace ombrel {
 
-void registerAgentsCommands(CommandTable&) {}
+void registerAgentsCommands(CommandTable& table) {
+  // The review of the current workspace: the input read afresh, the return computed with the
+  // rules of its tax year, every review agent run. Fails with the loading or computing message,
+  // which the review panel shows after "Review failed: ".
+  table.add("run_review", {}, [](const Json&) {
+    const auto computed = computeWorkspaceReturn(currentWorkspace());
+    if (!computed) return Result<Json>::failure(computed.error());
+    return Result<Json>::success(toJson(runReview(computed->input, computed->federal)));
+  });
+}
 
 }  // namespace ombrel

@@ -1,10 +1,13 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
-import { App } from './App';
+import { AppShell } from './frame/AppShell';
+import { ErrorBoundary } from './frame/ErrorBoundary';
 import './styles.css';
 
 createRoot(document.getElementById('root')!).render(
   <StrictMode>
-    <App />
+    <ErrorBoundary>
+      <AppShell />
+    </ErrorBoundary>
   </StrictMode>,
 );

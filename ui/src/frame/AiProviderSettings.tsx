@@ -1,0 +1,186 @@
+// Settings, block 2: which AI provider powers chat, agent tasks and document parsing, its keys,
+// and the voice advisor's Gemini settings. Saving writes the keys in a fixed order, then the
+// provider is forgotten and chosen again so the next request uses the new settings.
+import { useEffect, useRef, useState } from 'react';
+import { invoke } from '../bridge';
+import { appLog } from './appLog';
+import { setAppConfigValue, type AppConfig } from './appConfig';
+
+export const PROVIDER_CHOICES = [
+  { value: '', label: 'Auto-detect' },
+  { value: 'claude-cli', label: 'Claude Code CLI (subscription, cloud-backed)' },
+  { value: 'openrouter', label: 'OpenRouter (API)' },
+  { value: 'anthropic', label: 'Anthropic API (direct)' },
+] as const;
+
+export const VOICES = ['Zephyr', 'Puck', 'Charon', 'Kore', 'Fenrir', 'Aoede'] as const;
+export const DEFAULT_GEMINI_MODEL = 'gemini-3.1-flash-live-preview';
+
+export function modelPlaceholder(provider: string): string {
+  switch (provider) {
+    case 'claude-cli':
+      return 'e.g. claude-opus-4-6';
+    case 'openrouter':
+      return 'e.g. anthropic/claude-opus-4';
+    case 'anthropic':
+      return 'e.g. claude-opus-4-6-20250514';
+    default:
+      return 'Leave blank for provider default';
+  }
+}
+
+interface Fields {
+  aiProvider: string;
+  aiModel: string;
+  openrouterApiKey: string;
+  anthropicApiKey: string;
+  geminiApiKey: string;
+  geminiModel: string;
+  geminiVoice: string;
+}
+
+function text(value: unknown, fallback = ''): string {
+  return typeof value === 'string' ? value : fallback;
+}
+
+function fieldsFrom(config: AppConfig): Fields {
+  return {
+    aiProvider: text(config.aiProvider),
+    aiModel: text(config.aiModel),
+    openrouterApiKey: text(config.openrouterApiKey),
+    anthropicApiKey: text(config.anthropicApiKey),
+    geminiApiKey: text(config.geminiApiKey),
+    geminiModel: text(config.geminiModel, DEFAULT_GEMINI_MODEL),
+    geminiVoice: text(config.geminiVoice, 'Zephyr'),
+  };
+}
+
+type SaveState = { kind: 'idle' } | { kind: 'saving' } | { kind: 'saved' } | { kind: 'failed'; error: string };
+
+export function AiProviderSettings({ config }: { config: AppConfig }) {
+  const [fields, setFields] = useState<Fields>(() => fieldsFrom(config));
+  const [save, setSave] = useState<SaveState>({ kind: 'idle' });
+  const clearTimer = useRef<number | undefined>(undefined);
+
+  useEffect(() => setFields(fieldsFrom(config)), [config]);
+  useEffect(() => () => window.clearTimeout(clearTimer.current), []);
+
+  const set = (name: keyof Fields) => (event: { target: { value: string } }) =>
+    setFields((current) => ({ ...current, [name]: event.target.value }));
+
+  const saveSettings = async () => {
+    window.clearTimeout(clearTimer.current);
+    setSave({ kind: 'saving' });
+    try {
+      // An empty provider or model removes the key; an emptied key field is saved as the
+      // empty text, which deletes the stored key.
+      await setAppConfigValue('aiProvider', fields.aiProvider || undefined);
+      await setAppConfigValue('aiModel', fields.aiModel.trim() || undefined);
+      await setAppConfigValue('openrouterApiKey', fields.openrouterApiKey.trim());
+      await setAppConfigValue('anthropicApiKey', fields.anthropicApiKey.trim());
+      await setAppConfigValue('geminiApiKey', fields.geminiApiKey.trim());
+      await setAppConfigValue('geminiModel', fields.geminiModel.trim() || DEFAULT_GEMINI_MODEL);
+      await setAppConfigValue('geminiVoice', fields.geminiVoice);
+      await invoke('reset_ai_provider');
+      invoke<{ name?: string }>('ai_provider_info').then(
+        (info) => appLog.info('settings', 'AI provider re-selected:', info?.name ?? ''),
+        () => undefined,
+      );
+      setSave({ kind: 'saved' });
+      clearTimer.current = window.setTimeout(() => setSave({ kind: 'idle' }), 2000);
+    } catch (error) {
+      setSave({ kind: 'failed', error: String(error) });
+    }
+  };
+
+  const provider = fields.aiProvider;
+  const showOpenRouter = provider === 'openrouter' || provider === '';
+  const showAnthropic = provider === 'anthropic' || provider === '';
+  return (
+    <section className="settings-block" aria-labelledby="settings-ai">
+      <h2 id="settings-ai">AI Provider</h2>
+      <p>
+        Choose which AI provider powers chat, agent tasks, and document parsing. Leave blank to use auto-detection
+        (Claude CLI → OpenRouter → Anthropic).
+      </p>
+      <label className="field">
+        <span>Provider</span>
+        <select value={provider} onChange={set('aiProvider')}>
+          {PROVIDER_CHOICES.map((choice) => (
+            <option key={choice.value} value={choice.value}>
+              {choice.label}
+            </option>
+          ))}
+        </select>
+      </label>
+      <label className="field">
+        <span>Model override</span>
+        <input type="text" value={fields.aiModel} placeholder={modelPlaceholder(provider)} onChange={set('aiModel')} />
+      </label>
+      {showOpenRouter && (
+        <label className="field">
+          <span>OpenRouter API key</span>
+          <input
+            type="password"
+            autoComplete="off"
+            value={fields.openrouterApiKey}
+            placeholder="sk-or-v1-..."
+            onChange={set('openrouterApiKey')}
+          />
+        </label>
+      )}
+      {showAnthropic && (
+        <label className="field">
+          <span>Anthropic API key</span>
+          <input
+            type="password"
+            autoComplete="off"
+            value={fields.anthropicApiKey}
+            placeholder="sk-ant-..."
+            onChange={set('anthropicApiKey')}
+          />
+        </label>
+      )}
+      <div className="voice-settings">
+        <h3>Voice Advisor (Gemini Live)</h3>
+        <p>Settings for the AI voice session. Requires a Gemini API key.</p>
+        <label className="field">
+          <span>Gemini API key</span>
+          <input
+            type="password"
+            autoComplete="off"
+            value={fields.geminiApiKey}
+            placeholder="AIza..."
+            onChange={set('geminiApiKey')}
+          />
+        </label>
+        <label className="field">
+          <span>Model</span>
+          <input
+            type="text"
+            value={fields.geminiModel}
+            placeholder={DEFAULT_GEMINI_MODEL}
+            onChange={set('geminiModel')}
+          />
+        </label>
+        <label className="field">
+          <span>Voice</span>
+          <select value={fields.geminiVoice} onChange={set('geminiVoice')}>
+            {VOICES.map((voice) => (
+              <option key={voice} value={voice}>
+                {voice}
+              </option>
+            ))}
+          </select>
+        </label>
+      </div>
+      <div className="save-row">
+        <button type="button" className="primary" disabled={save.kind === 'saving'} onClick={() => void saveSettings()}>
+          {save.kind === 'saving' ? 'Saving...' : 'Save settings'}
+        </button>
+        {save.kind === 'saved' && <span role="status">Settings saved</span>}
+        {save.kind === 'failed' && <span role="alert">Save failed: {save.error}</span>}
+      </div>
+    </section>
+  );
+}

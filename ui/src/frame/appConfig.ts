@@ -1,0 +1,36 @@
+// The application configuration as the screens see it (config.json with the API keys brought
+// back from the key store). Loads and saves go through the core, which logs its own failures.
+import { invoke } from '../bridge';
+
+export interface AppConfig {
+  workingDirectory?: string;
+  onboarded?: boolean;
+  taxYear?: number;
+  mode?: string;
+  aiProvider?: string;
+  aiModel?: string;
+  openrouterApiKey?: string;
+  anthropicApiKey?: string;
+  geminiApiKey?: string;
+  geminiModel?: string;
+  geminiVoice?: string;
+  voiceEnabled?: boolean;
+  theme?: string;
+  aiConsentGiven?: boolean;
+  aiConsentTimestamp?: string;
+  aiConsentProvider?: string;
+  [key: string]: unknown;
+}
+
+export function loadAppConfig(): Promise<AppConfig> {
+  return invoke<AppConfig>('load_app_config');
+}
+
+// Sets one key and saves; `undefined` removes the key.
+export function setAppConfigValue(key: string, value: unknown): Promise<AppConfig> {
+  return invoke<AppConfig>('set_app_config_value', value === undefined ? { key } : { key, value });
+}
+
+export function setWorkspaceRoot(path: string): Promise<string> {
+  return invoke<string>('set_workspace_root', { path });
+}

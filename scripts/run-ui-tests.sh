@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# The front end's tests: browser mode in Debian's Chromium (playwright-core under node's test
-# runner). The window's own test runs with the C++ tests (test_app, offscreen).
+# The front end's tests: component tests (Vitest, simulated DOM), then browser mode in
+# Debian's Chromium (playwright-core under node's test runner). The window's own test runs
+# with the C++ tests (test_app, offscreen).
 set -euo pipefail
 build="${1:-build}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 case "$build" in /*) ;; *) build="$root/$build" ;; esac
 cd "$root/ui"
-if [ ! -d node_modules/playwright-core ]; then
+if [ ! -d node_modules/playwright-core ] || [ ! -d node_modules/vitest ]; then
   npm ci --no-audit --no-fund
 fi
-OMBREL_BIN="$build/bin/ombrel" node --test --test-concurrency=1 tests/
+npx vitest run
+OMBREL_BIN="$build/bin/ombrel" node --test --test-concurrency=1 tests/*.test.mjs

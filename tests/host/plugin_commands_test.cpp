@@ -182,6 +182,24 @@ TEST_F(PluginCommandsTest, PathsDialogsAndEventsWithoutAWindow) {
   EXPECT_EQ(call("probe_ocr_capability").error(), "OCR support is not available in this build yet");
 }
 
+TEST_F(PluginCommandsTest, ThePagePublishesScreenRequestsButNotCoreAnnouncements) {
+  std::vector<Json> navigations;
+  const auto stop = eventBus().on(events::kNavigateTo, [&](const Json& payload) { navigations.push_back(payload); });
+  bool saved = false;
+  const auto stopSaved = eventBus().on(events::kDataSaved, [&](const Json&) { saved = true; });
+
+  EXPECT_TRUE(call("plugin:event|emit", {{"event", "navigate:to"}, {"payload", "review:credits"}}));
+  EXPECT_TRUE(call("plugin:event|emit", {{"event", "export:open"}}));
+  const auto refused = call("plugin:event|emit", {{"event", "data:saved"}, {"payload", {{"name", "taxpayer"}}}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "event `data:saved` cannot be emitted by the page");
+  stop();
+  stopSaved();
+
+  EXPECT_EQ(navigations, std::vector<Json>{"review:credits"});
+  EXPECT_FALSE(saved);
+}
+
 TEST_F(PluginCommandsTest, OnlyAddressesAndScopedFilesCanBeOpened) {
   m_home.write("Ombrel-2025-Return/README.txt", "x");
   const FsScope scope = applicationFsScope();

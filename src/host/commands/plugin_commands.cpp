@@ -458,6 +458,17 @@ void registerEvent(CommandTable& table) {
     std::lock_guard lock(registry.mutex);
     if (id) registry.events.erase(static_cast<std::uint32_t>(*id));
     return ok();
+  });  // The page publishes the screens' requests on the shared bus, where the host's own parts and
+  // every connected page see them. Events that announce what the core did (a saved document,
+  // installer output, reply pieces) come only from the core, so the page cannot fake them.
+  table.add("plugin:event|emit", {{"event"}, {"payload", ArgKind::OptionalAny}}, [](const Json& args) {
+    static const std::set<std::string> kPagePublished = {events::kNavigateTo, events::kRenderView,   events::kDismissView,
+                                                         events::kFillField,  events::kItemSelected, events::kSectionComplete,
+                                                         events::kExportOpen};
+    const std::string event = args.at("event").get<std::string>();
+    if (!kPagePublished.count(event)) return fail("event `" + event + "` cannot be emitted by the page");
+    eventBus().emit(event, args.value("payload", Json()));
+    return ok();
   });
 }
 

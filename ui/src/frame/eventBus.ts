@@ -17,8 +17,19 @@ export const DATA_SAVED = 'data:saved';
 export const EXPORT_OPEN = 'export:open';
 export const RECORD_ADDED = 'record:added';
 
-// Events the core publishes on its own bus that the screens listen for here as well.
-export const HOST_MIRRORED_EVENTS = [DATA_SAVED, RECORD_ADDED] as const;
+// The core has a bus with the same events: its writers announce "data:saved", the assistant's
+// tools ask for pages and views. Every one of them reaches the screens' handlers here too.
+export const HOST_MIRRORED_EVENTS = [
+  NAVIGATE_TO,
+  RENDER_VIEW,
+  DISMISS_VIEW,
+  FILL_FIELD,
+  ITEM_SELECTED,
+  SECTION_COMPLETE,
+  DATA_SAVED,
+  EXPORT_OPEN,
+  RECORD_ADDED,
+] as const;
 
 export class EventBus {
   private readonly handlers = new Map<string, Set<BusHandler>>();

@@ -54,35 +54,11 @@ Json recordJson(const SelfEmploymentTaxOutput& output) {
           {"persons", std::move(persons)}};
 }
 
+// The result lists each business without its capped deduction (the form's own record has it).
 Json recordJson(const Form8995Record& record) {
-  Json businesses = Json::array();
-  for (const QbiBusinessResult& b : record.businesses) {
-    businesses.push_back({{"name", b.item.name},
-                          {"owner", b.item.owner},
-                          {"source", b.item.source},
-                          {"grossQBI", b.item.grossQBI},
-                          {"seTaxDeductionShare", b.item.seTaxDeductionShare},
-                          {"sehiDeductionShare", b.item.sehiDeductionShare},
-                          {"seRetirementShare", b.item.seRetirementShare},
-                          {"w2Wages", b.item.w2Wages},
-                          {"ubiaQualifiedProperty", b.item.ubiaQualifiedProperty},
-                          {"qbi", b.qbi},
-                          {"ubia", b.ubia},
-                          {"deductionBeforeCap", b.deductionBeforeCap},
-                          {"wageUbiaCap", b.wageUbiaCap}});
-  }
-  return {{"businesses", std::move(businesses)},
-          {"line2TotalQBI", record.line2TotalQBI},
-          {"line3Carryforward", record.line3Carryforward},
-          {"line4TotalQBI", record.line4TotalQBI},
-          {"line5QbiComponent", record.line5QbiComponent},
-          {"line11TaxableIncomeBeforeQBI", record.line11TaxableIncomeBeforeQBI},
-          {"line12NetCapitalGain", record.line12NetCapitalGain},
-          {"line13TaxableIncomeLimitBase", record.line13TaxableIncomeLimitBase},
-          {"line14TaxableIncomeLimit", record.line14TaxableIncomeLimit},
-          {"line15QbiDeduction", record.line15QbiDeduction},
-          {"line16CarryforwardToNextYear", record.line16CarryforwardToNextYear},
-          {"carryforwardToNextYear", record.carryforwardToNextYear}};
+  Json out = toJson(record);
+  for (Json& business : out["businesses"]) business.erase("deduction");
+  return out;
 }
 
 Json recordJson(const Form7206Record& record) {

@@ -102,10 +102,9 @@ TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
   EXPECT_TRUE(awaitPromise(page, "window.__OMBREL_HOST__.invoke('plugin:fs|read_text_file', {path: '/etc/hosts'})")
                   .startsWith("error:forbidden path"));
 
-  // The first page shows the same answer once React has rendered it.
-  ASSERT_TRUE(waitUntil([&] {
-    return evaluate(page, "document.querySelector('[data-testid=config-path]')?.textContent ?? ''").toString() == configPath;
-  }));
+  // The shell has asked the host for the configuration: nobody is onboarded in a new HOME.
+  ASSERT_TRUE(waitUntil(
+      [&] { return evaluate(page, "document.querySelector('h1')?.textContent ?? ''").toString() == "Welcome to Ombrel"; }));
 
   const QString folder = QStringLiteral(OMBREL_SOURCE_DIR "/test-output");
   QDir().mkpath(folder);

@@ -3,98 +3,49 @@
 // and the server refuses requests without this run's token.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
-import { chromium } from 'playwright-core';
-
-const repo = resolve(import.meta.dirname, '..', '..');
-const ombrel = process.env.OMBREL_BIN ?? join(repo, 'build', 'bin', 'ombrel');
-const chromiumPath = process.env.OMBREL_CHROMIUM ?? '/usr/bin/chromium';
-const outputDir = join(repo, 'test-output');
+import { join } from 'node:path';
+import { launchBrowser, makeHome, openPage as openFencedPage, screenshotPath, startServer } from './support/ombrel.mjs';
 
 let home;
+let removeHome;
 let server;
 let address;
 let origin;
 let browser;
 
 before(async () => {
-  home = mkdtempSync(join(tmpdir(), 'ombrel-browser-'));
-  server = spawn(ombrel, ['serve', '--port', '0'], {
-    env: { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  address = await new Promise((resolveAddress, reject) => {
-    let printed = '';
-    server.stdout.on('data', (chunk) => {
-      printed += chunk;
-      const match = printed.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/);
-      if (match) resolveAddress(match[0]);
-    });
-    server.on('exit', (code) => reject(new Error(`ombrel serve exited with ${code}: ${printed}`)));
-  });
-  origin = new URL(address).origin;
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    headless: true,
-    args: [
-      '--no-sandbox',
-      '--disable-gpu',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-sync',
-      '--no-first-run',
-    ],
-  });
+  ({ home, remove: removeHome } = makeHome());
+  server = await startServer({ ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') });
+  ({ address, origin } = server);
+  browser = await launchBrowser();
 });
 
 after(async () => {
   await browser?.close();
-  server?.kill('SIGTERM');
-  if (home) rmSync(home, { recursive: true, force: true });
+  await server?.stop();
+  removeHome?.();
 });
 
-// A page whose requests may only reach the local server; anything else is aborted and noted.
-async function openPage() {
-  const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
-  const outside = [];
-  await page.route('**/*', (route) => {
-    const url = route.request().url();
-    if (url.startsWith(origin)) return route.continue();
-    outside.push(url);
-    return route.abort();
-  });
-  await page.addInitScript(() => {
-    window.__violations = [];
-    document.addEventListener('securitypolicyviolation', (event) => {
-      window.__violations.push({ directive: event.effectiveDirective, blocked: event.blockedURI });
-    });
-  });
-  return { page, outside };
-}
+const openPage = () => openFencedPage(browser, origin);
 
 test('the page loads from the local server alone and shows the host answer', async () => {
   const { page, outside } = await openPage();
   const response = await page.goto(address);
   assert.equal(response.status(), 200);
   assert.match(response.headers()['content-security-policy'], /^default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:/);
-  await page.getByTestId('config-path').waitFor();
-  assert.equal(await page.getByTestId('config-path').textContent(), join(home, '.ombrel', 'config.json'));
-  assert.equal(await page.getByTestId('transport').textContent(), 'Running in browser mode');
+  // A first start: nobody is onboarded yet.
+  await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   assert.equal(await page.title(), 'Ombrel — AI Tax Concierge');
   assert.ok(!page.url().includes('token='), 'the token is taken out of the visible address');
   assert.deepEqual(outside, []);
-  mkdirSync(outputDir, { recursive: true });
-  await page.screenshot({ path: join(outputDir, 'browser-mode.png') });
+  await page.screenshot({ path: screenshotPath('browser-mode.png') });
   await page.close();
 });
 
 test('the bridge carries results and the host error text', async () => {
   const { page } = await openPage();
   await page.goto(address);
-  await page.getByTestId('config-path').waitFor();
+  await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   const call = (name, args) =>
     page.evaluate(
       async ([name, args]) => {
@@ -123,7 +74,7 @@ test('the bridge carries results and the host error text', async () => {
 test('the security policy blocks origins outside connect-src', async () => {
   const { page, outside } = await openPage();
   await page.goto(address);
-  await page.getByTestId('config-path').waitFor();
+  await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   const results = await page.evaluate(async () => {
     const attempt = (url) => fetch(url).then(() => 'answered', () => 'failed');
     return {

@@ -1,0 +1,318 @@
+// The application shell in browser mode, against `ombrel serve` with a temporary HOME and a
+// private Secret Service: the consent dialog, navigation by the shared bus and by keyboard, a
+// failing page kept inside its section, the theme, the AI settings and the reset.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  launchBrowser,
+  makeHome,
+  openPage,
+  screenshotPath,
+  startSecretService,
+  startServer,
+  writeConfig,
+} from './support/ombrel.mjs';
+
+const CONSENT_TITLE = 'Tax Return Information Disclosure & AI Consent (IRC §7216 Notice)';
+
+let home;
+let removeHome;
+let secrets;
+let server;
+let browser;
+
+before(async () => {
+  ({ home, remove: removeHome } = makeHome('ombrel-shell-'));
+  writeConfig(home, { onboarded: true, workingDirectory: join(home, 'Taxes'), taxYear: 2025, mode: 'full-service' });
+  secrets = await startSecretService(home);
+  server = await startServer(secrets.env);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  secrets?.stop();
+  removeHome?.();
+});
+
+const configOnDisk = () => JSON.parse(readFileSync(join(home, '.ombrel', 'config.json'), 'utf8'));
+
+// Opens the application and waits for the main window.
+async function openApp() {
+  const opened = await openPage(browser, server.origin);
+  await opened.page.goto(server.address);
+  await opened.page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  return opened;
+}
+
+// Host events reach the page over a stream the page opens at start; publish until one arrives
+// so the tests below do not race the connection. The page request after the probe is handled
+// after every probe that did arrive, so none of them can reopen the dialog later.
+async function waitForEventStream(page) {
+  const dialog = page.getByRole('dialog', { name: 'Export' });
+  for (let attempt = 0; attempt < 50; attempt++) {
+    await server.invoke('plugin:event|emit', { event: 'export:open' });
+    if (await dialog.waitFor({ timeout: 200 }).then(() => true, () => false)) break;
+  }
+  await server.invoke('plugin:event|emit', { event: 'navigate:to', payload: 'voice' });
+  await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
+  await dialog.getByRole('button', { name: 'Close' }).click();
+  await dialog.waitFor({ state: 'detached' });
+}
+
+// Polls `check` until it holds (the page saves without telling the test when it is done).
+async function until(check, what) {
+  for (let attempt = 0; attempt < 100; attempt++) {
+    if (await check()) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+const navigateTo = (payload) => server.invoke('plugin:event|emit', { event: 'navigate:to', payload });
+
+test('an onboarded user who never answered sees the consent dialog once, and either answer is kept', async () => {
+  let { page } = await openApp();
+  const dialog = page.getByRole('dialog', { name: CONSENT_TITLE });
+  await dialog.waitFor();
+  assert.equal(await dialog.getByTestId('consent-recipient').textContent(), 'Claude CLI');
+  assert.match(
+    await dialog.textContent(),
+    /features send prompt context \(with SSNs, DOBs, and bank numbers automatically redacted at the boundary\) to your configured AI provider \(Anthropic, OpenRouter, Google Gemini, or Claude CLI\)\./,
+  );
+  await dialog.getByRole('button', { name: 'I Consent & Enable AI Features' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  let saved = configOnDisk();
+  assert.equal(saved.aiConsentGiven, true);
+  assert.equal(saved.aiConsentProvider, 'claude-cli');
+  assert.match(saved.aiConsentTimestamp, /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+  await page.close();
+
+  // The next start does not ask again.
+  ({ page } = await openApp());
+  assert.equal(await page.getByRole('dialog', { name: CONSENT_TITLE }).count(), 0);
+  await page.close();
+
+  // With the answer removed it asks again; declining turns remote AI and the voice advisor off.
+  await server.invoke('set_app_config_value', { key: 'aiConsentGiven' });
+  ({ page } = await openApp());
+  const again = page.getByRole('dialog', { name: CONSENT_TITLE });
+  await again.getByRole('button', { name: 'Keep Local-Only (Disable Remote AI)' }).click();
+  await again.waitFor({ state: 'detached' });
+  saved = configOnDisk();
+  assert.equal(saved.aiConsentGiven, false);
+  assert.equal(saved.aiConsentProvider, 'local-only');
+  assert.equal(saved.voiceEnabled, false);
+  await page.close();
+});
+
+test('the navigation bar and "navigate:to" requests move between pages and review sections', async () => {
+  const { page } = await openApp();
+  const nav = page.getByRole('navigation', { name: 'Main navigation' });
+  assert.deepEqual(await nav.getByRole('button').allTextContents(), [
+    'Checklist',
+    'Voice Advisor',
+    'Agent Tasks',
+    'AI Tax Advisor',
+    'AI Settings',
+    'AI Chat',
+    'Export',
+    'Light',
+    'Dark',
+    'System',
+  ]);
+  await waitForEventStream(page);
+
+  await navigateTo('review:credits');
+  await page.getByRole('heading', { name: 'Tax Return Review' }).waitFor();
+  const section = page.locator('section.review-section');
+  assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Credits');
+  const marks = await page.locator('.review-sections .section-mark').allTextContents();
+  assert.deepEqual(marks, ['✓', '✓', '✓', '✓', '✓', '✓', '✨', '🧮', '💳', '🏛️', '📋']);
+
+  // Not a page: nothing changes (the export request after it proves it was handled first).
+  await navigateTo('dashboard');
+  await server.invoke('plugin:event|emit', { event: 'export:open' });
+  const exportDialog = page.getByRole('dialog', { name: 'Export' });
+  await exportDialog.waitFor();
+  assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Credits');
+  await exportDialog.getByRole('button', { name: 'Close' }).click();
+
+  // An unknown section shows the Review page in its guided view.
+  await navigateTo('checklist');
+  await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
+  await navigateTo('review:bogus');
+  await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
+  assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Personal Information');
+  assert.equal(await page.getByRole('button', { name: '← Previous' }).isDisabled(), true);
+
+  // On screen already: the same page moves to the requested section; the last one's button
+  // reads "Export Return" and is disabled.
+  await navigateTo('review:review');
+  await section.getByRole('heading', { name: 'Review & Export' }).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Export Return' }).isDisabled(), true);
+  await page.getByRole('button', { name: '← Previous' }).click();
+  assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'State Return');
+  await page.close();
+});
+
+test('keyboard shortcuts: Ctrl+Shift+E exports, Ctrl+E does not, Ctrl+1 and Ctrl+3 change pages, Alt cancels', async () => {
+  const { page } = await openApp();
+  const exportDialog = page.getByRole('dialog', { name: 'Export' });
+  const chat = page.getByRole('complementary', { name: 'AI Chat' });
+
+  await page.keyboard.press('Control+Shift+E');
+  await exportDialog.waitFor();
+  await exportDialog.getByRole('button', { name: 'Close' }).click();
+
+  // Ctrl+E is not a shortcut; the chat toggle after it shows the keys were handled in order.
+  await page.keyboard.press('Control+E');
+  await page.keyboard.press('Control+J');
+  await chat.waitFor();
+  assert.equal(await exportDialog.count(), 0);
+  await page.keyboard.press('Control+J');
+  await chat.waitFor({ state: 'detached' });
+
+  await page.keyboard.press('Control+3');
+  await page.getByRole('heading', { name: 'Agent Tasks', level: 1 }).waitFor();
+  await page.keyboard.press('Meta+Alt+1');
+  await page.keyboard.press('Control+J');
+  await chat.waitFor();
+  assert.equal(await page.getByRole('heading', { name: 'Agent Tasks', level: 1 }).count(), 1);
+  await page.keyboard.press('Control+1');
+  await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
+  await page.close();
+});
+
+test('a crash inside the Agent Tasks page stays in its section while the navigation works', async () => {
+  const { page, consoleLines } = await openApp();
+  await page.evaluate(() => sessionStorage.setItem('ombrel:fail-page', 'agents'));
+  const nav = page.getByRole('navigation', { name: 'Main navigation' });
+  await nav.getByRole('button', { name: 'Agent Tasks' }).click();
+  await page.getByRole('heading', { name: 'Agent Tasks crashed' }).waitFor();
+  assert.ok(consoleLines.some((line) => line.startsWith('[SectionErrorBoundary:Agent Tasks]')), consoleLines.join('\n'));
+
+  await nav.getByRole('button', { name: 'Checklist' }).click();
+  await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
+  await nav.getByRole('button', { name: 'Agent Tasks' }).click();
+  await page.evaluate(() => sessionStorage.removeItem('ombrel:fail-page'));
+  await page.getByRole('button', { name: 'Reload section' }).click();
+  await page.getByRole('heading', { name: 'Agent Tasks', level: 1 }).waitFor();
+  await page.close();
+});
+
+test('the theme switch applies and saves at once; screenshots in light and dark', async () => {
+  const { page } = await openApp();
+  const nav = page.getByRole('navigation', { name: 'Main navigation' });
+  const rootIsDark = () => page.evaluate(() => document.documentElement.classList.contains('dark'));
+
+  await nav.getByRole('button', { name: 'AI Tax Advisor' }).click();
+  await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
+  await nav.getByRole('button', { name: 'Dark' }).click();
+  assert.equal(await rootIsDark(), true);
+  await until(() => configOnDisk().theme === 'dark', 'the dark theme to be saved');
+  await page.screenshot({ path: screenshotPath('main-window-dark.png') });
+
+  await nav.getByRole('button', { name: 'Light' }).click();
+  assert.equal(await rootIsDark(), false);
+  await until(() => configOnDisk().theme === 'light', 'the light theme to be saved');
+  await page.screenshot({ path: screenshotPath('main-window-light.png') });
+
+  // "system" follows the operating system's preference as it changes.
+  await nav.getByRole('button', { name: 'System' }).click();
+  await page.emulateMedia({ colorScheme: 'dark' });
+  await page.waitForFunction(() => document.documentElement.classList.contains('dark'));
+  await page.emulateMedia({ colorScheme: 'light' });
+  await page.waitForFunction(() => !document.documentElement.classList.contains('dark'));
+  await until(() => configOnDisk().theme === 'system', 'the system theme to be saved');
+  await page.close();
+});
+
+test('AI settings save in the key store; clearing the Anthropic key removes it, also after a restart', async () => {
+  let { page } = await openApp();
+  await page.getByRole('button', { name: 'AI Settings' }).click();
+  const anthropicKey = page.getByLabel('Anthropic API key');
+  assert.equal(await anthropicKey.getAttribute('type'), 'password');
+  assert.equal(await page.getByLabel('Model override').getAttribute('placeholder'), 'Leave blank for provider default');
+
+  await page.getByLabel('Provider').selectOption('anthropic');
+  assert.equal(await page.getByLabel('Model override').getAttribute('placeholder'), 'e.g. claude-opus-4-6-20250514');
+  assert.equal(await page.getByLabel('OpenRouter API key').count(), 0);
+  await anthropicKey.fill('sk-ant-test-0123456789');
+  await page.getByLabel('Voice').selectOption('Kore');
+  await page.getByRole('button', { name: 'Save settings' }).click();
+  await page.getByText('Settings saved').waitFor();
+  assert.equal(await server.invoke('get_api_key', { service: 'anthropic' }), 'sk-ant-test-0123456789');
+  const onDisk = readFileSync(join(home, '.ombrel', 'config.json'), 'utf8');
+  assert.ok(!onDisk.includes('sk-ant-test'), 'the key never reaches config.json');
+  assert.equal(configOnDisk().aiProvider, 'anthropic');
+  assert.equal(configOnDisk().geminiVoice, 'Kore');
+
+  await anthropicKey.fill('');
+  await page.getByRole('button', { name: 'Save settings' }).click();
+  await page.getByText('Settings saved').waitFor();
+  assert.equal(await server.invoke('get_api_key', { service: 'anthropic' }), null);
+
+  // Debug logging: the switch is kept in settings.json; the last lines can be copied.
+  await page.getByRole('switch', { name: 'Enable debug logging' }).check();
+  await until(() => server.invoke('is_debug_logging_enabled'), 'debug logging to be switched on');
+  await page.getByRole('button', { name: 'Copy last 200 lines' }).click();
+  await page.getByRole('button', { name: 'Copied ✓' }).waitFor();
+  await page.close();
+
+  await server.stop();
+  server = await startServer(secrets.env);
+  ({ page } = await openApp());
+  await page.getByRole('button', { name: 'AI Settings' }).click();
+  assert.equal(await page.getByLabel('Provider').inputValue(), 'anthropic');
+  assert.equal(await page.getByLabel('Anthropic API key').inputValue(), '');
+  assert.equal(await page.getByRole('switch', { name: 'Enable debug logging' }).isChecked(), true);
+  await page.close();
+});
+
+test('declining the reset changes nothing; confirming clears the keys and starts onboarding', async () => {
+  await server.invoke('set_app_config_value', { key: 'openrouterApiKey', value: 'sk-or-v1-keep' });
+  const { page } = await openApp();
+  await page.getByRole('button', { name: 'AI Settings' }).click();
+  await page.evaluate(() => {
+    window.__notReloaded = true;
+  });
+  const reset = page.getByRole('button', { name: 'Reset all settings' });
+
+  const asked = [];
+  page.once('dialog', (dialog) => {
+    asked.push(dialog.message());
+    void dialog.dismiss();
+  });
+  await reset.click();
+  await page.waitForFunction(() => {
+    const button = [...document.querySelectorAll('button')].find((b) => b.textContent === 'Reset all settings');
+    return button && !button.disabled;
+  });
+  assert.deepEqual(asked, [
+    'Reset all Ombrel settings?\n\nThis deletes ~/.ombrel/config.json including your AI keys and default folder. ' +
+      'Your tax data in the working folder is NOT affected. The app will reload.',
+  ]);
+  assert.equal(await page.evaluate(() => window.__notReloaded), true);
+  assert.equal(configOnDisk().onboarded, true);
+  assert.equal(await server.invoke('get_api_key', { service: 'openrouter' }), 'sk-or-v1-keep');
+
+  page.once('dialog', (dialog) => void dialog.accept());
+  await reset.click();
+  await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
+  assert.equal(existsSync(join(home, '.ombrel', 'config.json')), false);
+  assert.equal(await server.invoke('get_api_key', { service: 'openrouter' }), null);
+
+  // Until the wizard exists, choosing a working folder completes onboarding in place.
+  const folder = join(home, 'Taxes 2025');
+  page.once('dialog', (dialog) => void dialog.accept(folder));
+  await page.getByRole('button', { name: 'Choose working folder…' }).click();
+  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  assert.equal(configOnDisk().onboarded, true);
+  assert.equal(configOnDisk().workingDirectory, folder);
+  assert.equal(await server.invoke('workspace_root'), folder);
+  await page.close();
+});

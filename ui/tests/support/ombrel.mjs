@@ -1,0 +1,155 @@
+// What the browser tests share: a private Secret Service for the key store, `ombrel serve` on a
+// loopback port with a temporary HOME, Debian's Chromium, and a page fenced to the local server.
+import { spawn, spawnSync } from 'node:child_process';
+import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const repo = resolve(import.meta.dirname, '..', '..', '..');
+export const ombrel = process.env.OMBREL_BIN ?? join(repo, 'build', 'bin', 'ombrel');
+export const chromiumPath = process.env.OMBREL_CHROMIUM ?? '/usr/bin/chromium';
+export const outputDir = join(repo, 'test-output');
+
+export function makeHome(prefix = 'ombrel-browser-') {
+  const home = mkdtempSync(join(tmpdir(), prefix));
+  return { home, remove: () => rmSync(home, { recursive: true, force: true }) };
+}
+
+// Writes ~/.ombrel/config.json the way the application keeps it (folder 0700, file 0600).
+export function writeConfig(home, config) {
+  const folder = join(home, '.ombrel');
+  mkdirSync(folder, { recursive: true, mode: 0o700 });
+  chmodSync(folder, 0o700);
+  writeFileSync(join(folder, 'config.json'), JSON.stringify(config, null, 2), { mode: 0o600 });
+}
+
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// A session bus of its own with gnome-keyring answering as the Secret Service, so stored keys
+// go through the real key store and never touch the user's own keyring.
+export async function startSecretService(home) {
+  const runtime = join(home, 'runtime');
+  mkdirSync(runtime, { recursive: true, mode: 0o700 });
+  const baseEnv = { ...process.env, HOME: home, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(home, '.local', 'share') };
+  const bus = spawnSync('dbus-daemon', ['--session', '--fork', '--print-address=1', '--print-pid=1'], {
+    env: baseEnv,
+    encoding: 'utf8',
+  });
+  if (bus.status !== 0) throw new Error(`dbus-daemon did not start: ${bus.stderr}`);
+  const [address, pid] = bus.stdout.trim().split('\n');
+  const env = { ...baseEnv, DBUS_SESSION_BUS_ADDRESS: address };
+  const keyring = spawn('gnome-keyring-daemon', ['--foreground', '--unlock', '--components=secrets'], {
+    env,
+    stdio: ['pipe', 'ignore', 'ignore'],
+  });
+  keyring.stdin.end('ombrel-test');
+  for (let attempt = 0; attempt < 100; attempt++) {
+    const owner = spawnSync(
+      'dbus-send',
+      ['--session', '--dest=org.freedesktop.DBus', '--print-reply', '/org/freedesktop/DBus',
+        'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets'],
+      { env, encoding: 'utf8' },
+    );
+    if (owner.stdout.includes('boolean true')) {
+      return {
+        env,
+        stop: () => {
+          keyring.kill('SIGTERM');
+          try {
+            process.kill(Number(pid), 'SIGTERM');
+          } catch {
+            // already gone
+          }
+        },
+      };
+    }
+    await sleep(50);
+  }
+  keyring.kill('SIGTERM');
+  throw new Error('gnome-keyring-daemon did not take the Secret Service name');
+}
+
+// Starts `ombrel serve` and resolves once it printed its address (with this run's token).
+export async function startServer(env) {
+  const server = spawn(ombrel, ['serve', '--port', '0'], { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  server.stderr.on('data', (chunk) => {
+    log += chunk;
+  });
+  const address = await new Promise((resolveAddress, reject) => {
+    let printed = '';
+    server.stdout.on('data', (chunk) => {
+      printed += chunk;
+      const match = printed.match(/http:\/\/127\.0\.0\.1:\d+\/\?token=[0-9a-f]{64}/);
+      if (match) resolveAddress(match[0]);
+    });
+    server.on('exit', (code) => reject(new Error(`ombrel serve exited with ${code}: ${printed}${log}`)));
+  });
+  const origin = new URL(address).origin;
+  const token = new URL(address).searchParams.get('token');
+  const stopped = new Promise((done) => server.on('exit', done));
+  return {
+    address,
+    origin,
+    token,
+    log: () => log,
+    // The host's command table, called the way the page calls it.
+    invoke: async (name, args = {}) => {
+      const response = await fetch(`${origin}/invoke/${encodeURIComponent(name)}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Ombrel-Token': token },
+        body: JSON.stringify(args),
+      });
+      const text = await response.text();
+      if (!response.ok) throw new Error(text);
+      return text === '' ? null : JSON.parse(text);
+    },
+    stop: async () => {
+      server.kill('SIGTERM');
+      await stopped;
+    },
+  };
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: [
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+      '--no-first-run',
+    ],
+  });
+}
+
+// A page whose requests may only reach the local server; anything else is aborted and noted.
+// Console lines are collected for the tests that look at the log.
+export async function openPage(browser, origin, options = {}) {
+  const page = await browser.newPage({ viewport: { width: 1200, height: 800 }, ...options });
+  const outside = [];
+  const consoleLines = [];
+  page.on('console', (message) => consoleLines.push(message.text()));
+  await page.route('**/*', (route) => {
+    const url = route.request().url();
+    if (url.startsWith(origin)) return route.continue();
+    outside.push(url);
+    return route.abort();
+  });
+  await page.addInitScript(() => {
+    window.__violations = [];
+    document.addEventListener('securitypolicyviolation', (event) => {
+      window.__violations.push({ directive: event.effectiveDirective, blocked: event.blockedURI });
+    });
+  });
+  return { page, outside, consoleLines };
+}
+
+export function screenshotPath(name) {
+  mkdirSync(outputDir, { recursive: true });
+  return join(outputDir, name);
+}

@@ -6,16 +6,11 @@ import { Modal } from '../frame/Modal';
 export function ExportDialog({ open, stats, onClose }: { open: boolean; stats: ChecklistStats; onClose: () => void }) {
   if (!open) return null;
   return (
-    <Modal title="Export" className="export-dialog">
+    <Modal title="Export" className="export-dialog" onClose={onClose}>
       <p>
         Checklist: {stats.checked} of {stats.total} documents ({stats.percent}%)
       </p>
       <p>Generating the return packet from here is not available in this version yet.</p>
-      <div className="modal-actions">
-        <button type="button" onClick={onClose}>
-          Close
-        </button>
-      </div>
     </Modal>
   );
 }

@@ -55,6 +55,23 @@ function fieldsFrom(config: AppConfig): Fields {
   };
 }
 
+// A hidden input for an API key; its placeholder shows how the vendor's keys begin.
+interface SecretFieldProps {
+  label: string;
+  value: string;
+  placeholder: string;
+  onChange: (event: { target: { value: string } }) => void;
+}
+
+function SecretField({ label, value, placeholder, onChange }: SecretFieldProps) {
+  return (
+    <label className="field">
+      <span>{label}</span>
+      <input type="password" autoComplete="off" value={value} placeholder={placeholder} onChange={onChange} />
+    </label>
+  );
+}
+
 type SaveState = { kind: 'idle' } | { kind: 'saving' } | { kind: 'saved' } | { kind: 'failed'; error: string };
 
 export function AiProviderSettings({ config }: { config: AppConfig }) {
@@ -118,42 +135,30 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
         <input type="text" value={fields.aiModel} placeholder={modelPlaceholder(provider)} onChange={set('aiModel')} />
       </label>
       {showOpenRouter && (
-        <label className="field">
-          <span>OpenRouter API key</span>
-          <input
-            type="password"
-            autoComplete="off"
-            value={fields.openrouterApiKey}
-            placeholder="sk-or-v1-..."
-            onChange={set('openrouterApiKey')}
-          />
-        </label>
+        <SecretField
+          label="OpenRouter API key"
+          value={fields.openrouterApiKey}
+          placeholder="sk-or-v1-..."
+          onChange={set('openrouterApiKey')}
+        />
       )}
       {showAnthropic && (
-        <label className="field">
-          <span>Anthropic API key</span>
-          <input
-            type="password"
-            autoComplete="off"
-            value={fields.anthropicApiKey}
-            placeholder="sk-ant-..."
-            onChange={set('anthropicApiKey')}
-          />
-        </label>
+        <SecretField
+          label="Anthropic API key"
+          value={fields.anthropicApiKey}
+          placeholder="sk-ant-..."
+          onChange={set('anthropicApiKey')}
+        />
       )}
       <div className="voice-settings">
         <h3>Voice Advisor (Gemini Live)</h3>
         <p>Settings for the AI voice session. Requires a Gemini API key.</p>
-        <label className="field">
-          <span>Gemini API key</span>
-          <input
-            type="password"
-            autoComplete="off"
-            value={fields.geminiApiKey}
-            placeholder="AIza..."
-            onChange={set('geminiApiKey')}
-          />
-        </label>
+        <SecretField
+          label="Gemini API key"
+          value={fields.geminiApiKey}
+          placeholder="AIza..."
+          onChange={set('geminiApiKey')}
+        />
         <label className="field">
           <span>Model</span>
           <input

@@ -5,14 +5,9 @@ import { Modal } from '../frame/Modal';
 export function OcrDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   if (!open) return null;
   return (
-    <Modal title="OCR support" className="ocr-dialog">
+    <Modal title="OCR support" className="ocr-dialog" onClose={onClose}>
       <p>Reading scanned documents needs Python and Tesseract on this computer.</p>
       <p>Installing them from here is not available in this version yet.</p>
-      <div className="modal-actions">
-        <button type="button" onClick={onClose}>
-          Close
-        </button>
-      </div>
     </Modal>
   );
 }

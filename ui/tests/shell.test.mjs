@@ -238,11 +238,11 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   assert.equal(await anthropicKey.getAttribute('type'), 'password');
   assert.equal(await page.getByLabel('Model override').getAttribute('placeholder'), 'Leave blank for provider default');
 
-  await page.getByLabel('Provider').selectOption('anthropic');
+  await page.getByLabel('Provider', { exact: true }).selectOption('anthropic');
   assert.equal(await page.getByLabel('Model override').getAttribute('placeholder'), 'e.g. claude-opus-4-6-20250514');
   assert.equal(await page.getByLabel('OpenRouter API key').count(), 0);
   await anthropicKey.fill('sk-ant-test-0123456789');
-  await page.getByLabel('Voice').selectOption('Kore');
+  await page.getByLabel('Voice', { exact: true }).selectOption('Kore');
   await page.getByRole('button', { name: 'Save settings' }).click();
   await page.getByText('Settings saved').waitFor();
   assert.equal(await server.invoke('get_api_key', { service: 'anthropic' }), 'sk-ant-test-0123456789');
@@ -267,7 +267,7 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   server = await startServer(secrets.env);
   ({ page } = await openApp());
   await page.getByRole('button', { name: 'AI Settings' }).click();
-  assert.equal(await page.getByLabel('Provider').inputValue(), 'anthropic');
+  assert.equal(await page.getByLabel('Provider', { exact: true }).inputValue(), 'anthropic');
   assert.equal(await page.getByLabel('Anthropic API key').inputValue(), '');
   assert.equal(await page.getByRole('switch', { name: 'Enable debug logging' }).isChecked(), true);
   await page.close();

@@ -1,7 +1,7 @@
 // Settings, block 2: which AI provider powers chat, agent tasks and document parsing, its keys,
 // and the voice advisor's Gemini settings. Saving writes the keys in a fixed order, then the
 // provider is forgotten and chosen again so the next request uses the new settings.
-import { useEffect, useRef, useState } from 'react';
+import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { invoke } from '../bridge';
 import { appLog } from './appLog';
 import { setAppConfigValue, type AppConfig } from './appConfig';
@@ -55,6 +55,18 @@ function fieldsFrom(config: AppConfig): Fields {
   };
 }
 
+// A labelled control; the label names the control alone (a wrapping label would add the
+// chosen option's text to a choice's name).
+function Field({ label, children }: { label: string; children: (id: string) => ReactNode }) {
+  const id = useId();
+  return (
+    <div className="field">
+      <label htmlFor={id}>{label}</label>
+      {children(id)}
+    </div>
+  );
+}
+
 // A hidden input for an API key; its placeholder shows how the vendor's keys begin.
 interface SecretFieldProps {
   label: string;
@@ -65,10 +77,11 @@ interface SecretFieldProps {
 
 function SecretField({ label, value, placeholder, onChange }: SecretFieldProps) {
   return (
-    <label className="field">
-      <span>{label}</span>
-      <input type="password" autoComplete="off" value={value} placeholder={placeholder} onChange={onChange} />
-    </label>
+    <Field label={label}>
+      {(id) => (
+        <input id={id} type="password" autoComplete="off" value={value} placeholder={placeholder} onChange={onChange} />
+      )}
+    </Field>
   );
 }
 
@@ -120,20 +133,28 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
         Choose which AI provider powers chat, agent tasks, and document parsing. Leave blank to use auto-detection
         (Claude CLI → OpenRouter → Anthropic).
       </p>
-      <label className="field">
-        <span>Provider</span>
-        <select value={provider} onChange={set('aiProvider')}>
-          {PROVIDER_CHOICES.map((choice) => (
-            <option key={choice.value} value={choice.value}>
-              {choice.label}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label className="field">
-        <span>Model override</span>
-        <input type="text" value={fields.aiModel} placeholder={modelPlaceholder(provider)} onChange={set('aiModel')} />
-      </label>
+      <Field label="Provider">
+        {(id) => (
+          <select id={id} value={provider} onChange={set('aiProvider')}>
+            {PROVIDER_CHOICES.map((choice) => (
+              <option key={choice.value} value={choice.value}>
+                {choice.label}
+              </option>
+            ))}
+          </select>
+        )}
+      </Field>
+      <Field label="Model override">
+        {(id) => (
+          <input
+            id={id}
+            type="text"
+            value={fields.aiModel}
+            placeholder={modelPlaceholder(provider)}
+            onChange={set('aiModel')}
+          />
+        )}
+      </Field>
       {showOpenRouter && (
         <SecretField
           label="OpenRouter API key"
@@ -159,25 +180,28 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
           placeholder="AIza..."
           onChange={set('geminiApiKey')}
         />
-        <label className="field">
-          <span>Model</span>
-          <input
-            type="text"
-            value={fields.geminiModel}
-            placeholder={DEFAULT_GEMINI_MODEL}
-            onChange={set('geminiModel')}
-          />
-        </label>
-        <label className="field">
-          <span>Voice</span>
-          <select value={fields.geminiVoice} onChange={set('geminiVoice')}>
-            {VOICES.map((voice) => (
-              <option key={voice} value={voice}>
-                {voice}
-              </option>
-            ))}
-          </select>
-        </label>
+        <Field label="Model">
+          {(id) => (
+            <input
+              id={id}
+              type="text"
+              value={fields.geminiModel}
+              placeholder={DEFAULT_GEMINI_MODEL}
+              onChange={set('geminiModel')}
+            />
+          )}
+        </Field>
+        <Field label="Voice">
+          {(id) => (
+            <select id={id} value={fields.geminiVoice} onChange={set('geminiVoice')}>
+              {VOICES.map((voice) => (
+                <option key={voice} value={voice}>
+                  {voice}
+                </option>
+              ))}
+            </select>
+          )}
+        </Field>
       </div>
       <div className="save-row">
         <button type="button" className="primary" disabled={save.kind === 'saving'} onClick={() => void saveSettings()}>

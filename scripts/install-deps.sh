@@ -18,7 +18,7 @@ DEBIAN_PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   qt6-base-dev qt6-webengine-dev qt6-webchannel-dev qt6-tools-dev libqt6webenginecore6-bin
   libgl-dev
-  chromium fonts-dejavu-core
+  chromium fonts-dejavu-core fonts-noto-color-emoji
   nodejs npm
 )
 

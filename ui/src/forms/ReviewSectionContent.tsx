@@ -1,13 +1,11 @@
-// The editable content of one review section; until its screen is built the section shows its
-// title and description.
+// The editable content of one review section; until its screen is built the section shows only
+// its title and description above this note.
 import type { ReviewSection } from '../frame/reviewSections';
 
 export function ReviewSectionContent({ section }: { section: ReviewSection }) {
   return (
     <div className="section-content placeholder">
-      <p>
-        {section.title}: {section.description}
-      </p>
+      <p>The {section.title.toLowerCase()} entries will appear here.</p>
     </div>
   );
 }

@@ -79,6 +79,7 @@ test('an onboarded user who never answered sees the consent dialog once, and eit
   const dialog = page.getByRole('dialog', { name: CONSENT_TITLE });
   await dialog.waitFor();
   assert.equal(await dialog.getByTestId('consent-recipient').textContent(), 'Claude CLI');
+  await page.screenshot({ path: screenshotPath('consent-dialog.png') });
   assert.match(
     await dialog.textContent(),
     /features send prompt context \(with SSNs, DOBs, and bank numbers automatically redacted at the boundary\) to your configured AI provider \(Anthropic, OpenRouter, Google Gemini, or Claude CLI\)\./,
@@ -245,6 +246,7 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   await page.getByLabel('Voice', { exact: true }).selectOption('Kore');
   await page.getByRole('button', { name: 'Save settings' }).click();
   await page.getByText('Settings saved').waitFor();
+  await page.screenshot({ path: screenshotPath('settings.png'), fullPage: true });
   assert.equal(await server.invoke('get_api_key', { service: 'anthropic' }), 'sk-ant-test-0123456789');
   const onDisk = readFileSync(join(home, '.ombrel', 'config.json'), 'utf8');
   assert.ok(!onDisk.includes('sk-ant-test'), 'the key never reaches config.json');

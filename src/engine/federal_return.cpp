@@ -757,7 +757,9 @@ TaxComputationResult computeValidatedFederalReturn(const TaxComputationInput& in
   AlternativeMinimumTaxInput amtInput;
   amtInput.taxableIncome = taxableIncome;
   amtInput.regularTax = tax;
-  amtInput.saltDeduction = itemize ? scheduleA.output.saltDeduction : 0.0;
+  // Form 6251 line 2a adds back the taxes deducted on Schedule A or, without Schedule A, the
+  // standard deduction (Form 1040 line 12e): the AMT exemption takes its place.
+  amtInput.saltDeduction = itemize ? scheduleA.output.saltDeduction : deduction;
   amtInput.filingStatus = status;
   amtInput.amtAdjustments = input.amtAdjustments.value_or(0.0);
   amtInput.qualifiedDividends = qualifiedDividends;

@@ -177,6 +177,34 @@ TEST(FederalReturn, ChoosesTheDeductionAsTheTaxpayerAsked) {
   }
 }
 
+TEST(FederalReturn, AlternativeMinimumTaxAddsBackTheDeductionTaken) {
+  struct Row {
+    const char* situation;
+    double stateTaxes;
+    double mortgageInterest;
+    double amt;
+  };
+  // 2025 single, wages 100,000, AMT adjustments 100,000; exemption 88,100, 26% below 239,100.
+  const std::vector<Row> rows = {
+      // TI 84,250, tax 13,449.00; AMTI 84,250 + 15,750 + 100,000 = 200,000 -> 29,094.00.
+      {"the standard deduction is added back (Form 6251 line 2a)", 0, 0, 15'645},
+      // TI 68,000, tax 9,874.00; AMTI 68,000 + 12,000 taxes + 100,000 = 180,000 -> 23,894.00.
+      {"itemized: the Schedule A taxes are added back", 12'000, 20'000, 14'020},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 100000, "fedWithholding": 0, "ssWages": 100000,
+        "ssTax": 0, "medicareWages": 100000, "medicareTax": 0}])");
+    input["amtAdjustments"] = 100'000;
+    input["stateTaxesPaid"] = row.stateTaxes;
+    input["mortgageInterest"] = row.mortgageInterest;
+    const TaxComputationResult result = compute(input);
+    const LineItem* amt = result.findLine("17-AMT");
+    ASSERT_NE(amt, nullptr) << row.situation;
+    EXPECT_DOUBLE_EQ(amt->value, row.amt) << row.situation;
+  }
+}
+
 TEST(FederalReturn, TraditionalIraLimitFollowsTheYearsRules) {
   struct Row {
     int year;

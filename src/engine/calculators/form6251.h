@@ -8,7 +8,9 @@ namespace ombrel {
 struct AlternativeMinimumTaxInput {
   double taxableIncome = 0;
   double regularTax = 0;
-  double saltDeduction = 0;  // the state and local tax deduction taken on Schedule A, added back
+  // Line 2a, added back: the taxes deducted on Schedule A, or the standard deduction when the
+  // return does not itemize.
+  double saltDeduction = 0;
   FilingStatus filingStatus = FilingStatus::Single;
   double amtAdjustments = 0;  // other preferences and adjustments, added to AMT income
   double qualifiedDividends = 0;

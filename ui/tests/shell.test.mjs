@@ -167,7 +167,8 @@ test('keyboard shortcuts: Ctrl+Shift+E exports, Ctrl+E does not, Ctrl+1 and Ctrl
 
   await page.keyboard.press('Control+Shift+E');
   await exportDialog.waitFor();
-  await exportDialog.getByRole('button', { name: 'Close' }).click();
+  await page.keyboard.press('Escape');
+  await exportDialog.waitFor({ state: 'detached' });
 
   // Ctrl+E is not a shortcut; the chat toggle after it shows the keys were handled in order.
   await page.keyboard.press('Control+E');

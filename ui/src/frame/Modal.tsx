@@ -1,6 +1,7 @@
-// A modal dialog drawn above everything, labelled by its title. With `onClose` it ends with a
-// "Close" button; without one the dialog closes only through its own buttons.
-import { useId, type ReactNode } from 'react';
+// A modal dialog drawn above everything, labelled by its title. It takes the keyboard focus when
+// it opens. With `onClose` it ends with a "Close" button and Escape closes it too; without one
+// the dialog closes only through its own buttons.
+import { useEffect, useId, useRef, type ReactNode } from 'react';
 
 interface ModalProps {
   title: string;
@@ -11,9 +12,33 @@ interface ModalProps {
 
 export function Modal({ title, children, className, onClose }: ModalProps) {
   const titleId = useId();
+  const dialog = useRef<HTMLDivElement>(null);
+
+  useEffect(() => {
+    dialog.current?.focus();
+  }, []);
+
+  useEffect(() => {
+    if (!onClose) return undefined;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== 'Escape') return;
+      event.preventDefault();
+      onClose();
+    };
+    window.addEventListener('keydown', onKey);
+    return () => window.removeEventListener('keydown', onKey);
+  }, [onClose]);
+
   return (
     <div className="modal-backdrop">
-      <div className={`modal ${className ?? ''}`} role="dialog" aria-modal="true" aria-labelledby={titleId}>
+      <div
+        ref={dialog}
+        tabIndex={-1}
+        className={`modal ${className ?? ''}`}
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby={titleId}
+      >
         <h2 id={titleId}>{title}</h2>
         {children}
         {onClose && (

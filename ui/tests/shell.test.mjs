@@ -262,6 +262,12 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   // Debug logging: the switch is kept in settings.json; the last lines can be copied.
   await page.getByRole('switch', { name: 'Enable debug logging' }).check();
   await until(() => server.invoke('is_debug_logging_enabled'), 'debug logging to be switched on');
+  // With the switch on, the page's own log lines reach ombrel.log through the log plug-in.
+  await page.getByRole('button', { name: 'Save settings' }).click();
+  await until(
+    async () => (await server.invoke('read_recent_log_lines', { count: 200 })).includes('[settings] AI provider re-selected:'),
+    'the page\'s log line in ombrel.log',
+  );
   await page.getByRole('button', { name: 'Copy last 200 lines' }).click();
   await page.getByRole('button', { name: 'Copied ✓' }).waitFor();
   await page.close();

@@ -7,71 +7,11 @@ namespace ombrel {
 
 namespace {
 
-Json recordJson(const ScheduleCOutput& output) {
-  Json businesses = Json::array();
-  for (const ScheduleCBusinessResult& b : output.businesses) {
-    businesses.push_back({{"name", b.name},
-                          {"isSpouse", b.isSpouse},
-                          {"grossReceipts", b.grossReceipts},
-                          {"returnsAndAllowances", b.returnsAndAllowances},
-                          {"netReceipts", b.netReceipts},
-                          {"grossIncome", b.grossIncome},
-                          {"totalExpenses", b.totalExpenses},
-                          {"tentativeProfit", b.tentativeProfit},
-                          {"homeOfficeDeduction", b.homeOfficeDeduction},
-                          {"netProfit", b.netProfit},
-                          {"operatingCarryoverToNextYear", b.operatingCarryoverToNextYear},
-                          {"casualtyDepreciationCarryoverToNextYear", b.casualtyDepreciationCarryoverToNextYear}});
-  }
-  return {{"businesses", std::move(businesses)},
-          {"totalNetProfit", output.totalNetProfit},
-          {"totalHomeOfficeDeduction", output.totalHomeOfficeDeduction}};
-}
-
-Json recordJson(const ScheduleEOutput& output) {
-  Json properties = Json::array();
-  for (const ScheduleEPropertyResult& p : output.properties) {
-    properties.push_back({{"address", p.address},
-                          {"rentReceived", p.rentReceived},
-                          {"totalExpenses", p.totalExpenses},
-                          {"netIncome", p.netIncome}});
-  }
-  return {{"properties", std::move(properties)}, {"totalNetIncome", output.totalNetIncome}};
-}
-
-Json recordJson(const SelfEmploymentTaxOutput& output) {
-  Json persons = Json::array();
-  for (const SelfEmploymentPersonResult& p : output.persons) {
-    persons.push_back({{"owner", p.owner},
-                       {"netProfit", p.netProfit},
-                       {"netSEIncome", p.netSEIncome},
-                       {"seTax", p.seTax},
-                       {"deductibleHalf", p.deductibleHalf}});
-  }
-  return {{"netSEIncome", output.netSEIncome},
-          {"seTax", output.seTax},
-          {"deductibleHalf", output.deductibleHalf},
-          {"persons", std::move(persons)}};
-}
-
 // The result lists each business without its capped deduction (the form's own record has it).
 Json recordJson(const Form8995Record& record) {
   Json out = toJson(record);
   for (Json& business : out["businesses"]) business.erase("deduction");
   return out;
-}
-
-Json recordJson(const Form7206Record& record) {
-  return {{"premiumsPaid", record.premiumsPaid},
-          {"planBusinessIndex", record.planBusinessIndex},
-          {"planBusinessNetProfit", record.planBusinessNetProfit},
-          {"totalPositiveScheduleCNetProfit", record.totalPositiveScheduleCNetProfit},
-          {"allocationFraction", record.allocationFraction},
-          {"allocatedDeductibleHalfSETax", record.allocatedDeductibleHalfSETax},
-          {"allocatedRetirementContributions", record.allocatedRetirementContributions},
-          {"netProfitLimit", record.netProfitLimit},
-          {"deduction", record.deduction},
-          {"ptcIterationCount", record.ptcIterationCount}};
 }
 
 Json recordJson(const ScheduleDSummary& d) {
@@ -153,15 +93,15 @@ Json toJson(const TaxComputationResult& result) {
   out["taxableIncome"] = result.taxableIncome;
   out["isItemized"] = result.isItemized;
   out["rulesVersion"] = result.rulesVersion;
-  if (result.scheduleC) out["scheduleC"] = recordJson(*result.scheduleC);
-  if (result.scheduleE) out["scheduleE"] = recordJson(*result.scheduleE);
-  if (result.scheduleSE) out["scheduleSE"] = recordJson(*result.scheduleSE);
+  if (result.scheduleC) out["scheduleC"] = toJson(*result.scheduleC);
+  if (result.scheduleE) out["scheduleE"] = toJson(*result.scheduleE);
+  if (result.scheduleSE) out["scheduleSE"] = toJson(*result.scheduleSE);
   if (result.scheduleD) out["scheduleD"] = recordJson(*result.scheduleD);
   if (result.amt) out["amt"] = *result.amt;
   if (result.niit) out["niit"] = *result.niit;
   if (result.qbi) out["qbi"] = *result.qbi;
   if (result.form8995) out["form8995"] = recordJson(*result.form8995);
-  if (result.form7206) out["form7206"] = recordJson(*result.form7206);
+  if (result.form7206) out["form7206"] = toJson(*result.form7206);
   if (result.hsa) {
     out["hsa"] = {{"deductibleContribution", result.hsa->deductibleContribution},
                   {"excessContribution", result.hsa->excessContribution}};

@@ -94,11 +94,6 @@ export function AppShell() {
     return () => stops.forEach((stop) => stop());
   }, [navigate]);
 
-  const goTo = (next: PageId) => {
-    setPage(next);
-    if (next === 'review') setReviewRequest(null);
-  };
-
   const runShortcut = useCallback((action: ShortcutAction) => {
     switch (action) {
       case 'toggle-voice':
@@ -167,7 +162,7 @@ export function AppShell() {
         page={page}
         theme={theme}
         chatOpen={chatOpen}
-        onPage={goTo}
+        onPage={setPage}
         onToggleChat={() => setChatOpen((open) => !open)}
         onExport={() => setExportOpen(true)}
         onTheme={chooseTheme}

@@ -3,7 +3,7 @@
 // failing page kept inside its section, the theme, the AI settings and the reset.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   launchBrowser,
@@ -27,6 +27,15 @@ before(async () => {
   ({ home, remove: removeHome } = makeHome('ombrel-shell-'));
   writeConfig(home, { onboarded: true, workingDirectory: join(home, 'Taxes'), taxYear: 2025, mode: 'full-service' });
   secrets = await startSecretService(home);
+  // A stand-in for the desktop's opener: it notes what it was asked to open and cannot open
+  // JSON files, so the settings page's fallback to the folder shows.
+  mkdirSync(join(home, 'bin'));
+  writeFileSync(
+    join(home, 'bin', 'xdg-open'),
+    '#!/bin/sh\necho "$1" >> "$HOME/opened.txt"\ncase "$1" in *.json) exit 3 ;; esac\nexit 0\n',
+  );
+  chmodSync(join(home, 'bin', 'xdg-open'), 0o755);
+  secrets.env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
   server = await startServer(secrets.env);
   browser = await launchBrowser();
 });
@@ -230,6 +239,22 @@ test('the theme switch applies and saves at once; screenshots in light and dark'
   await page.emulateMedia({ colorScheme: 'light' });
   await page.waitForFunction(() => !document.documentElement.classList.contains('dark'));
   await until(() => configOnDisk().theme === 'system', 'the system theme to be saved');
+  await page.close();
+});
+
+test('"Open config file" falls back to revealing the folder when the file cannot be opened', async () => {
+  const { page, consoleLines } = await openApp();
+  await page.getByRole('button', { name: 'AI Settings' }).click();
+  const configPath = join(home, '.ombrel', 'config.json');
+  await page.getByTestId('config-file-location').getByText(configPath).waitFor();
+  await page.getByRole('button', { name: 'Open config file' }).click();
+  const opened = () => (existsSync(join(home, 'opened.txt')) ? readFileSync(join(home, 'opened.txt'), 'utf8') : '');
+  await until(() => opened().split('\n').length === 3, 'the file and then its folder to be opened');
+  assert.equal(opened(), `${configPath}\n${join(home, '.ombrel')}\n`);
+  assert.ok(
+    consoleLines.some((line) => line.startsWith('[settings] shellOpen file failed, falling back to reveal dir:')),
+    consoleLines.join('\n'),
+  );
   await page.close();
 });
 

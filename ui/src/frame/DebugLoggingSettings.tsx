@@ -1,8 +1,7 @@
 // Settings, block 3: the debug-logging switch and the log folder.
 import { useEffect, useRef, useState } from 'react';
-import { shell } from '../bridge';
 import { appLog, getLogDirPath, isDebugLoggingEnabled, readRecentLogLines, setDebugLogging } from './appLog';
-import { copyText } from './hostDialogs';
+import { copyText, openWithDefaultApp } from './hostDialogs';
 
 export function DebugLoggingSettings() {
   const [enabled, setEnabled] = useState(false);
@@ -33,12 +32,7 @@ export function DebugLoggingSettings() {
   };
 
   const reveal = async () => {
-    if (!logDir) return;
-    try {
-      await shell.open(logDir);
-    } catch (error) {
-      appLog.warn('settings', 'shellOpen log dir failed:', String(error));
-    }
+    if (logDir) await openWithDefaultApp(logDir, 'shellOpen log dir failed:');
   };
 
   const copyLines = async () => {

@@ -1,9 +1,9 @@
 // Settings, block 1: the default tax folder, where the configuration lives, and the reset.
 import { useEffect, useState } from 'react';
-import { invoke, shell } from '../bridge';
+import { invoke } from '../bridge';
 import { appLog } from './appLog';
 import { setAppConfigValue, setWorkspaceRoot } from './appConfig';
-import { confirmNative, pickFolder } from './hostDialogs';
+import { confirmNative, openWithDefaultApp, pickFolder } from './hostDialogs';
 
 const RESET_QUESTION =
   'Reset all Ombrel settings?\n\nThis deletes ~/.ombrel/config.json including your AI keys and default folder. ' +
@@ -45,22 +45,13 @@ export function GeneralSettings({ workingDirectory }: { workingDirectory?: strin
   };
 
   const revealFolder = async () => {
-    if (!configDir) return;
-    try {
-      await shell.open(configDir);
-    } catch (error) {
-      appLog.warn('settings', 'shellOpen dir failed:', String(error));
-    }
+    if (configDir) await openWithDefaultApp(configDir, 'shellOpen dir failed:');
   };
 
   const openConfigFile = async () => {
     if (!configPath) return;
-    try {
-      await shell.open(configPath);
-    } catch (error) {
-      appLog.warn('settings', 'shellOpen file failed, falling back to reveal dir:', String(error));
-      await revealFolder();
-    }
+    const opened = await openWithDefaultApp(configPath, 'shellOpen file failed, falling back to reveal dir:');
+    if (!opened) await revealFolder();
   };
 
   const reset = async () => {

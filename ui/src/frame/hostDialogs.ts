@@ -1,5 +1,6 @@
 // Native dialogs where the window has them, the browser's own where it does not (browser mode).
-import { dialogs } from '../bridge';
+import { dialogs, shell } from '../bridge';
+import { appLog } from './appLog';
 
 // Resolves with the user's answer. In the window `window.confirm` is the native dialog and
 // answers with a promise; in a browser it answers at once. Either way the caller awaits.
@@ -39,5 +40,17 @@ export async function copyText(text: string): Promise<void> {
     document.execCommand('copy');
   } finally {
     area.remove();
+  }
+}
+
+// Opens a folder or file with the default application. A failure is only logged, as a
+// "[settings]" warning starting with `warning`; the answer says whether it opened.
+export async function openWithDefaultApp(path: string, warning: string): Promise<boolean> {
+  try {
+    await shell.open(path);
+    return true;
+  } catch (error) {
+    appLog.warn('settings', warning, String(error));
+    return false;
   }
 }

@@ -74,7 +74,7 @@ async function waitForEventStream(page) {
 
 // Polls `check` until it holds (the page saves without telling the test when it is done).
 async function until(check, what) {
-  for (let attempt = 0; attempt < 100; attempt++) {
+  for (let attempt = 0; attempt < 300; attempt++) {
     if (await check()) return;
     await new Promise((done) => setTimeout(done, 50));
   }

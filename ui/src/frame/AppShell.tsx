@@ -131,7 +131,7 @@ export function AppShell() {
   const closeOcrDialog = () => {
     setOcrDialogOpen(false);
     setOcrAvailable(null);
-    void isOcrAvailable(true).then(setOcrAvailable);
+    void isOcrAvailable().then(setOcrAvailable);
   };
 
   const showVoiceControl = !(onboarded === true && page === 'voice');

@@ -178,8 +178,6 @@ TEST_F(PluginCommandsTest, PathsDialogsAndEventsWithoutAWindow) {
   const auto id = call("plugin:event|listen", {{"event", "ocr-install-log"}, {"handler", 7}});
   ASSERT_TRUE(id);
   EXPECT_TRUE(call("plugin:event|unlisten", {{"event", "ocr-install-log"}, {"eventId", id.value()}}));
-
-  EXPECT_EQ(call("probe_ocr_capability").error(), "OCR support is not available in this build yet");
 }
 
 TEST_F(PluginCommandsTest, ThePagePublishesScreenRequestsButNotCoreAnnouncements) {

@@ -1,13 +1,15 @@
-// The host's native commands: the user configuration folder, the key store and the project
-// root. Argument names and result shapes are fixed because the front end relies on them.
+// The host's native commands: the user configuration folder, the key store, the project root
+// and the recognition probe and installer. Argument names and result shapes are fixed because the front end relies on them.
 
 #include <filesystem>
 
+#include "core/event_bus.h"
 #include "core/text.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
 #include "host/config_folder.h"
 #include "host/key_store.h"
+#include "host/ocr_support.h"
 
 namespace ombrel {
 
@@ -31,6 +33,15 @@ std::string currentProjectRoot() {
 }
 
 void registerHostCommands(CommandTable& table) {
+  // Both take seconds to minutes; the window runs every command on a worker thread, and the
+  // installer's lines reach the page as "ocr-install-log" events while it runs.
+  table.add("probe_ocr_capability", {}, [](const Json&) { return Result<Json>::success(toJson(probeOcrCapability())); });
+  table.add("install_ocr_support", {}, [](const Json&) {
+    const Status installed =
+        installOcrSupport([](const std::string& line) { eventBus().emit(events::kOcrInstallLog, Json(line)); });
+    if (!installed) return Result<Json>::failure(installed.error());
+    return Result<Json>::success(Json(true));
+  });
   table.add("get_user_config_dir", {}, [](const Json&) { return fromPath(ensureSecureConfigDir()); });
   table.add("get_user_config_path", {}, [](const Json&) { return fromPath(userConfigFilePath()); });
   table.add("reset_user_config", {}, [](const Json&) { return fromStatus(resetUserConfig()); });

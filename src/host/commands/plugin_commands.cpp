@@ -486,16 +486,6 @@ void registerProcess(CommandTable& table) {
   });
 }
 
-// ---- native commands answered later by document intake ----
-
-// The recognition probe and installer belong to document intake, which registers them after
-// this table part and so replaces these answers once it is built.
-void registerOcrPlaceholders(CommandTable& table) {
-  for (const char* name : {"probe_ocr_capability", "install_ocr_support"}) {
-    table.add(name, {}, [](const Json&) { return fail("OCR support is not available in this build yet"); });
-  }
-}
-
 }  // namespace
 
 void registerPluginCommands(CommandTable& table) {
@@ -508,7 +498,6 @@ void registerPluginCommands(CommandTable& table) {
   registerLog(table);
   registerPath(table);
   registerEvent(table);
-  registerOcrPlaceholders(table);
 }
 
 }  // namespace ombrel

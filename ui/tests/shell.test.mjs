@@ -35,6 +35,22 @@ before(async () => {
     '#!/bin/sh\necho "$1" >> "$HOME/opened.txt"\ncase "$1" in *.json) exit 3 ;; esac\nexit 0\n',
   );
   chmodSync(join(home, 'bin', 'xdg-open'), 0o755);
+  // The user's login shell puts ~/bin first, where a stand-in Homebrew "installs" python3 (whose
+  // pip "installs" the two modules) and tesseract.
+  writeFileSync(join(home, '.bash_profile'), 'export PATH="$HOME/bin:$PATH"\n');
+  writeFileSync(
+    join(home, 'bin', 'brew'),
+    [
+      '#!/bin/sh',
+      'bin="$(dirname "$0")"',
+      'printf \'#!/bin/sh\\ncase "$1 $2" in\\n"-m pip") echo "Successfully installed pillow pytesseract"; touch "$(dirname "$0")/modules" ;;\\n"-c import PIL"|"-c import pytesseract") test -f "$(dirname "$0")/modules" ;;\\n*) exit 2 ;;\\nesac\\n\' > "$bin/python3"',
+      'printf \'#!/bin/sh\\necho tesseract 5.3.0\\n\' > "$bin/tesseract"',
+      'chmod 755 "$bin/python3" "$bin/tesseract"',
+      'echo "==> Installing python and tesseract"',
+      '',
+    ].join('\n'),
+  );
+  chmodSync(join(home, 'bin', 'brew'), 0o755);
   secrets.env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
   server = await startServer(secrets.env);
   browser = await launchBrowser();
@@ -239,6 +255,26 @@ test('the theme switch applies and saves at once; screenshots in light and dark'
   await page.emulateMedia({ colorScheme: 'light' });
   await page.waitForFunction(() => !document.documentElement.classList.contains('dark'));
   await until(() => configOnDisk().theme === 'system', 'the system theme to be saved');
+  await page.close();
+});
+
+test('the OCR Support dialog installs with Homebrew and pip, and the settings card follows', async () => {
+  const { page } = await openApp();
+  await page.getByRole('button', { name: 'AI Settings' }).click();
+  await until(async () => (await page.getByTestId('ocr-state').textContent()) === 'Not installed', 'the first probe');
+  await page.getByRole('button', { name: 'Configure' }).click();
+  const dialog = page.getByRole('dialog', { name: 'OCR Support' });
+  await dialog.locator('.ocr-status').waitFor();
+  const install = dialog.getByRole('button', { name: 'Install OCR support' });
+  await install.click();
+  await dialog.getByText('OCR support installed successfully.').waitFor();
+  const log = await dialog.getByLabel('Installation log').textContent();
+  assert.match(log, /^\$ .*\/bin\/brew install python tesseract\n\[brew\] ==> Installing python and tesseract\n/);
+  assert.match(log, /\$ .*\/bin\/python3 -m pip install --user --break-system-packages pillow pytesseract\n\[pip\] Successfully installed pillow pytesseract\n$/);
+  assert.deepEqual(await dialog.locator('.ocr-status li span[aria-hidden]').allTextContents(), ['✓', '✓', '✓', '✓', '✓']);
+  await page.screenshot({ path: screenshotPath('ocr-dialog.png') });
+  await dialog.getByRole('button', { name: 'Close' }).click();
+  await until(async () => (await page.getByTestId('ocr-state').textContent()) === 'Installed and ready', 'the new probe');
   await page.close();
 });
 

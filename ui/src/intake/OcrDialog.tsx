@@ -1,13 +1,128 @@
-// The OCR support dialog (install Python and Tesseract for scanned documents). Installing
-// arrives with the document-intake screens; closing lets the caller ask again whether OCR works.
+// The "OCR Support" dialog: what recognition needs, what this computer has, and the installer
+// (Homebrew, then pip) with its output as it runs. Closing it lets the caller ask again
+// whether recognition is available.
+import { useEffect, useRef, useState } from 'react';
+import { shell } from '../bridge';
+import { copyText } from '../frame/hostDialogs';
 import { Modal } from '../frame/Modal';
+import { installOcrSupport, probeOcrCapability, type OcrCapability } from './ocr';
+
+// Settings of this screen: how Homebrew itself is installed, and where it is described.
+export const HOMEBREW_INSTALL_COMMAND =
+  '/bin/bash -c "$(curl -fsSL https://raw.githubusercontent.com/Homebrew/install/HEAD/install.sh)"';
+export const HOMEBREW_SITE = 'https://brew.sh';
+
+type Outcome = 'installed' | 'incomplete' | null;
+
+function StatusRow({ label, ok }: { label: string; ok: boolean }) {
+  return (
+    <li className={ok ? 'ok' : 'missing'}>
+      <span aria-hidden="true">{ok ? '✓' : '✗'}</span> {label}
+      <span className="visually-hidden">{ok ? ' found' : ' missing'}</span>
+    </li>
+  );
+}
+
+function OcrSupportContent() {
+  const [capability, setCapability] = useState<OcrCapability | null>(null);
+  const [probing, setProbing] = useState(true);
+  const [installing, setInstalling] = useState(false);
+  const [log, setLog] = useState('');
+  const [outcome, setOutcome] = useState<Outcome>(null);
+  const logBox = useRef<HTMLPreElement>(null);
+
+  useEffect(() => {
+    let live = true;
+    void probeOcrCapability().then((answer) => {
+      if (!live) return;
+      setCapability(answer);
+      setProbing(false);
+    });
+    return () => {
+      live = false;
+    };
+  }, []);
+
+  useEffect(() => {
+    if (logBox.current) logBox.current.scrollTop = logBox.current.scrollHeight;
+  }, [log]);
+
+  const install = async () => {
+    setInstalling(true);
+    setOutcome(null);
+    let succeeded = false;
+    try {
+      succeeded = await installOcrSupport((line) => setLog((text) => text + line));
+    } catch (error) {
+      setLog((text) => `${text}Error: ${String(error)}\n`);
+    }
+    setCapability(await probeOcrCapability());
+    setOutcome(succeeded ? 'installed' : 'incomplete');
+    setInstalling(false);
+  };
+
+  const brew = capability?.brewAvailable === true;
+  return (
+    <>
+      <p className="subtitle">Required to extract text from scanned PDFs.</p>
+      {probing ? (
+        <p role="status">Probing…</p>
+      ) : (
+        <ul className="ocr-status">
+          <StatusRow label="Python 3" ok={capability?.python === true} />
+          <StatusRow label="PIL / Pillow" ok={capability?.python === true} />
+          <StatusRow label="pytesseract" ok={capability?.pytesseract === true} />
+          <StatusRow label="Tesseract" ok={capability?.tesseract === true} />
+          <StatusRow label="Homebrew" ok={brew} />
+        </ul>
+      )}
+      {!probing && !brew && (
+        <div className="note highlight">
+          <p>Homebrew is required to install OCR dependencies.</p>
+          <div className="setting-row">
+            <code className="setting-value">{HOMEBREW_INSTALL_COMMAND}</code>
+            <button type="button" onClick={() => void copyText(HOMEBREW_INSTALL_COMMAND)}>
+              Copy
+            </button>
+          </div>
+          <a
+            href={HOMEBREW_SITE}
+            onClick={(event) => {
+              event.preventDefault();
+              void shell.open(HOMEBREW_SITE).catch(() => undefined);
+            }}
+          >
+            Install Homebrew first
+          </a>
+        </div>
+      )}
+      <p className="note">
+        <strong>Network Installation Disclosure</strong>: installing downloads Python 3 and the Tesseract OCR engine
+        through Homebrew, and the Python modules Pillow and pytesseract through pip, from their public package
+        repositories. Your documents are not sent anywhere.
+      </p>
+      {log && (
+        <pre className="install-log" ref={logBox} aria-label="Installation log">
+          {log}
+        </pre>
+      )}
+      {outcome === 'installed' && <p role="status">OCR support installed successfully.</p>}
+      {outcome === 'incomplete' && <p role="alert">Some components are still missing — check the log above.</p>}
+      <div className="modal-actions">
+        <button type="button" className="primary" disabled={installing || probing || !brew} onClick={() => void install()}>
+          {installing ? 'Installing…' : 'Install OCR support'}
+        </button>
+      </div>
+    </>
+  );
+}
 
 export function OcrDialog({ open, onClose }: { open: boolean; onClose: () => void }) {
   if (!open) return null;
+  // Mounted afresh on every opening: the earlier log and outcome are gone and the probe runs again.
   return (
-    <Modal title="OCR support" className="ocr-dialog" onClose={onClose}>
-      <p>Reading scanned documents needs Python and Tesseract on this computer.</p>
-      <p>Installing them from here is not available in this version yet.</p>
+    <Modal title="OCR Support" className="ocr-dialog" onClose={onClose}>
+      <OcrSupportContent />
     </Modal>
   );
 }

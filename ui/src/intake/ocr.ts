@@ -2,7 +2,9 @@
 // (OcrStatus, snake-case keys); the screens use the capability derived from it. Recognition is
 // available when python3 with the imaging library, pytesseract and tesseract are all there. A
 // probe that cannot run at all counts as not available.
-import { invoke } from '../bridge';
+import { invoke, listen } from '../bridge';
+
+export const OCR_INSTALL_LOG = 'ocr-install-log';
 
 interface OcrStatus {
   python_path?: string | null;
@@ -40,11 +42,31 @@ export function capabilityFrom(status: OcrStatus): OcrCapability {
   };
 }
 
-export async function isOcrAvailable(): Promise<boolean> {
+export const ocrReady = (capability: OcrCapability) => capability.python && capability.pytesseract && capability.tesseract;
+
+// A fresh probe of the host; null when the probe could not be asked at all.
+export async function probeOcrCapability(): Promise<OcrCapability | null> {
   try {
-    const capability = capabilityFrom((await invoke<OcrStatus>('probe_ocr_capability')) ?? {});
-    return capability.python && capability.pytesseract && capability.tesseract;
+    return capabilityFrom((await invoke<OcrStatus>('probe_ocr_capability')) ?? {});
   } catch {
-    return false;
+    return null;
   }
+}
+
+export async function isOcrAvailable(): Promise<boolean> {
+  const capability = await probeOcrCapability();
+  return capability !== null && ocrReady(capability);
+}
+
+// Runs the host's installer, handing each output line to `onLine`; true when it succeeded and
+// a probe afterwards finds everything recognition needs.
+export async function installOcrSupport(onLine: (line: string) => void): Promise<boolean> {
+  const stop = await listen(OCR_INSTALL_LOG, (payload) => onLine(String(payload)));
+  try {
+    await invoke('install_ocr_support');
+  } finally {
+    stop();
+  }
+  const capability = await probeOcrCapability();
+  return capability !== null && ocrReady(capability);
 }

@@ -3,11 +3,12 @@
 // failing page kept inside its section, the theme, the AI settings and the reset.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { chmodSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import {
   launchBrowser,
   makeHome,
+  repo,
   openPage,
   screenshotPath,
   startSecretService,
@@ -77,14 +78,14 @@ async function openApp() {
 // so the tests below do not race the connection. The page request after the probe is handled
 // after every probe that did arrive, so none of them can reopen the dialog later.
 async function waitForEventStream(page) {
-  const dialog = page.getByRole('dialog', { name: 'Export' });
+  const dialog = page.getByRole('dialog', { name: 'Export Tax Return' });
   for (let attempt = 0; attempt < 50; attempt++) {
     await server.invoke('plugin:event|emit', { event: 'export:open' });
     if (await dialog.waitFor({ timeout: 200 }).then(() => true, () => false)) break;
   }
   await server.invoke('plugin:event|emit', { event: 'navigate:to', payload: 'voice' });
   await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
-  await dialog.getByRole('button', { name: 'Close' }).click();
+  await dialog.getByRole('button', { name: 'Cancel' }).click();
   await dialog.waitFor({ state: 'detached' });
 }
 
@@ -162,10 +163,10 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
   // Not a page: nothing changes (the export request after it proves it was handled first).
   await navigateTo('dashboard');
   await server.invoke('plugin:event|emit', { event: 'export:open' });
-  const exportDialog = page.getByRole('dialog', { name: 'Export' });
+  const exportDialog = page.getByRole('dialog', { name: 'Export Tax Return' });
   await exportDialog.waitFor();
   assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Credits');
-  await exportDialog.getByRole('button', { name: 'Close' }).click();
+  await exportDialog.getByRole('button', { name: 'Cancel' }).click();
 
   // An unknown section shows the Review page in its guided view.
   await navigateTo('checklist');
@@ -187,7 +188,7 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
 
 test('keyboard shortcuts: Ctrl+Shift+E exports, Ctrl+E does not, Ctrl+1 and Ctrl+3 change pages, Alt cancels', async () => {
   const { page } = await openApp();
-  const exportDialog = page.getByRole('dialog', { name: 'Export' });
+  const exportDialog = page.getByRole('dialog', { name: 'Export Tax Return' });
   const chat = page.getByRole('complementary', { name: 'AI Chat' });
 
   await page.keyboard.press('Control+Shift+E');
@@ -340,6 +341,55 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   assert.equal(await page.getByLabel('Provider', { exact: true }).inputValue(), 'anthropic');
   assert.equal(await page.getByLabel('Anthropic API key').inputValue(), '');
   assert.equal(await page.getByRole('switch', { name: 'Enable debug logging' }).isChecked(), true);
+  await page.close();
+});
+
+test('the export dialog generates the return and exports for a tax professional', async () => {
+  const { page } = await openApp();
+  const exportsFolder = join(home, 'Exports');
+  const dialog = page.getByRole('dialog', { name: 'Export Tax Return' });
+  const chooseFolder = async () => {
+    page.once('dialog', (prompt) => void prompt.accept(exportsFolder));
+    await dialog.getByRole('button', { name: 'Browse' }).click();
+    await until(async () => (await dialog.getByLabel('Export location').inputValue()) === exportsFolder, 'the folder');
+  };
+
+  // Without a taxpayer document the return cannot be generated; the dialog stays on its form.
+  await page.getByRole('button', { name: 'Export', exact: true }).click();
+  await dialog.getByRole('button', { name: 'Generate Tax Return' }).first().click();
+  await dialog.getByText('Computes your return, fills IRS Form 1040 PDFs').waitFor();
+  const start = dialog.locator('.modal-actions .primary');
+  assert.equal(await start.isDisabled(), true, 'nothing starts without a folder');
+  await chooseFolder();
+  await start.click();
+  await dialog.getByRole('alert').waitFor();
+  assert.equal(await dialog.getByRole('alert').textContent(), 'Error: taxpayer.json not found — cannot generate return');
+
+  // A W-2 household that owes 71.50.
+  cpSync(join(repo, 'tests', 'fixtures', 'returns', 'w2-owes', 'data'), join(home, 'Taxes', 'data'), { recursive: true });
+  await start.click();
+  await dialog.getByText('Tax return generated!').waitFor();
+  const returnFolder = join(exportsFolder, 'Ombrel-2025-Return');
+  assert.match(await dialog.getByRole('status').textContent(), new RegExp(`\\d+ files saved to ${returnFolder}`));
+  assert.ok(existsSync(join(returnFolder, 'federal', 'Form-1040.pdf')));
+  await page.screenshot({ path: screenshotPath('export-return.png') });
+  assert.match(await dialog.locator('.export-tiles').textContent(), /ResultOwed: \$71\.50Validation(No issues|\d+ warnings?|\d+ errors?)/);
+  await dialog.getByRole('button', { name: 'Close' }).click();
+
+  // Opened again it starts over: the tax-pro mode, no folder.
+  await page.keyboard.press('Control+Shift+E');
+  assert.equal(await dialog.getByRole('button', { name: /Export for Tax Pro/ }).getAttribute('aria-pressed'), 'true');
+  assert.equal(await dialog.getByLabel('Export location').inputValue(), '');
+  writeFileSync(join(home, 'Taxes', 'data', '2025-checklist.md'), '# 2025 checklist\n- [x] W-2 from Harbor\n- [ ] 1099-INT\n');
+  await chooseFolder();
+  await dialog.getByRole('button', { name: 'Export', exact: true }).click();
+  await dialog.getByText('Export complete!').waitFor();
+  const exportFolder = join(exportsFolder, 'Ombrel-2025-Export');
+  assert.ok(readdirSync(exportFolder).includes('README.md'));
+  assert.match(await dialog.getByRole('status').textContent(), new RegExp(`\\d+ files saved to ${exportsFolder}$`));
+  await page.screenshot({ path: screenshotPath('export-dialog.png') });
+  await page.keyboard.press('Escape');
+  await dialog.waitFor({ state: 'detached' });
   await page.close();
 });
 

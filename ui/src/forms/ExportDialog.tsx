@@ -1,16 +1,168 @@
-// The export dialog, opened by "Export", Cmd+Shift+E and "export:open". Generating the packet
-// and the folders arrives with the export screens.
+// The export dialog, opened by "Export", Cmd+Shift+E and "export:open": writes the return out
+// of the workspace into a folder the user picks, either the documents and data for a tax
+// professional or the generated return with its filled IRS forms. Closing resets it.
+import { useState } from 'react';
+import { invoke } from '../bridge';
 import type { ChecklistStats } from '../assistant/ChecklistView';
+import { pickFolder } from '../frame/hostDialogs';
 import { Modal } from '../frame/Modal';
+
+type Mode = 'tax-pro' | 'full-service';
+
+interface ReturnResult {
+  exportDir: string;
+  files: string[];
+  validationErrors: number;
+  validationWarnings: number;
+  isRefund: boolean;
+  refundOrOwed: number;
+}
+
+type Done = { mode: 'tax-pro'; files: string[]; folder: string } | { mode: 'full-service'; result: ReturnResult };
+
+const plural = (count: number, word: string) => `${count} ${word}${count === 1 ? '' : 's'}`;
+
+function dollars(amount: number): string {
+  return Math.abs(amount).toLocaleString('en-US', { minimumFractionDigits: 2, maximumFractionDigits: 2 });
+}
+
+function validationSummary(result: ReturnResult): string {
+  if (result.validationErrors > 0) return plural(result.validationErrors, 'error');
+  if (result.validationWarnings > 0) return plural(result.validationWarnings, 'warning');
+  return 'No issues';
+}
+
+function ExportDone({ done }: { done: Done }) {
+  if (done.mode === 'tax-pro') {
+    return (
+      <div role="status">
+        <h3>Export complete!</h3>
+        <p>
+          {done.files.length} files saved to {done.folder}
+        </p>
+      </div>
+    );
+  }
+  const { result } = done;
+  return (
+    <div role="status">
+      <h3>Tax return generated!</h3>
+      <p>
+        {result.files.length} files saved to {result.exportDir}
+      </p>
+      <div className="export-tiles">
+        <div className="tile">
+          <span className="tile-label">Result</span>
+          <span>
+            {result.isRefund ? 'Refund: $' : 'Owed: $'}
+            {dollars(result.refundOrOwed)}
+          </span>
+        </div>
+        <div className="tile">
+          <span className="tile-label">Validation</span>
+          <span>{validationSummary(result)}</span>
+        </div>
+      </div>
+      {result.validationErrors > 0 && <p>Review errors in summary.md before filing.</p>}
+    </div>
+  );
+}
+
+function ExportForm({ stats, onClose }: { stats: ChecklistStats; onClose: () => void }) {
+  const [mode, setMode] = useState<Mode>('tax-pro');
+  const [folder, setFolder] = useState('');
+  const [running, setRunning] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const [done, setDone] = useState<Done | null>(null);
+
+  const browse = async () => {
+    const chosen = await pickFolder('Choose export location', folder).catch(() => null);
+    if (chosen) setFolder(chosen);
+  };
+
+  const run = async () => {
+    setRunning(true);
+    setError(null);
+    try {
+      if (mode === 'full-service') {
+        const result = await invoke<ReturnResult>('generate_tax_return', { exportRoot: folder });
+        setDone({ mode, result });
+      } else {
+        const answer = await invoke<{ files: string[] }>('export_for_tax_pro', { exportRoot: folder });
+        setDone({ mode, files: answer.files, folder });
+      }
+    } catch (failure) {
+      setError(`Error: ${String(failure)}`);
+    } finally {
+      setRunning(false);
+    }
+  };
+
+  if (done) {
+    return (
+      <>
+        <ExportDone done={done} />
+        <div className="modal-actions">
+          <button type="button" className="primary" onClick={onClose}>
+            Close
+          </button>
+        </div>
+      </>
+    );
+  }
+
+  const generating = mode === 'full-service';
+  const incomplete = stats.total > 0 && stats.percent < 100;
+  return (
+    <>
+      {incomplete && (
+        <p className="note highlight">
+          {stats.checked}/{stats.total} items complete ({stats.percent}%). Some documents may be missing.
+        </p>
+      )}
+      <div className="export-modes" role="group" aria-label="Export mode">
+        <button type="button" aria-pressed={mode === 'tax-pro'} onClick={() => setMode('tax-pro')}>
+          <strong>Export for Tax Pro</strong>
+          <span>Documents &amp; data only</span>
+        </button>
+        <button type="button" aria-pressed={generating} onClick={() => setMode('full-service')}>
+          <strong>Generate Tax Return</strong>
+          <span>Filled IRS PDFs + instructions</span>
+        </button>
+      </div>
+      {generating && (
+        <p className="note">
+          Computes your return, fills IRS Form 1040 PDFs, validates for errors, and generates filing instructions.
+        </p>
+      )}
+      <div className="field">
+        <label htmlFor="export-location">Export location</label>
+        <div className="setting-row">
+          <input id="export-location" type="text" readOnly value={folder} placeholder="Choose a folder..." />
+          <button type="button" onClick={() => void browse()}>
+            Browse
+          </button>
+        </div>
+      </div>
+      {error && <p role="alert">{error}</p>}
+      <div className="modal-actions">
+        <button type="button" onClick={onClose}>
+          Cancel
+        </button>
+        <button type="button" className="primary" disabled={!folder || running} onClick={() => void run()}>
+          {running ? (generating ? 'Generating return...' : 'Exporting...') : generating ? 'Generate Tax Return' : 'Export'}
+        </button>
+      </div>
+    </>
+  );
+}
 
 export function ExportDialog({ open, stats, onClose }: { open: boolean; stats: ChecklistStats; onClose: () => void }) {
   if (!open) return null;
+  // A fresh form on every opening: closing resets the mode, the folder, the result and the error.
   return (
-    <Modal title="Export" className="export-dialog" onClose={onClose}>
-      <p>
-        Checklist: {stats.checked} of {stats.total} documents ({stats.percent}%)
-      </p>
-      <p>Generating the return packet from here is not available in this version yet.</p>
+    <Modal title="Export Tax Return" className="export-dialog" onEscape={onClose}>
+      <ExportForm stats={stats} onClose={onClose} />
     </Modal>
   );
 }

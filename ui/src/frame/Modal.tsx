@@ -1,6 +1,6 @@
 // A modal dialog drawn above everything, labelled by its title. It takes the keyboard focus when
-// it opens. With `onClose` it ends with a "Close" button and Escape closes it too; without one
-// the dialog closes only through its own buttons.
+// it opens. With `onClose` it ends with a "Close" button; Escape calls `onEscape`, or `onClose`
+// when only that is given. Without either the dialog closes only through its own buttons.
 import { useEffect, useId, useRef, type ReactNode } from 'react';
 
 interface ModalProps {
@@ -8,9 +8,10 @@ interface ModalProps {
   children: ReactNode;
   className?: string;
   onClose?: () => void;
+  onEscape?: () => void;
 }
 
-export function Modal({ title, children, className, onClose }: ModalProps) {
+export function Modal({ title, children, className, onClose, onEscape }: ModalProps) {
   const titleId = useId();
   const dialog = useRef<HTMLDivElement>(null);
 
@@ -18,16 +19,17 @@ export function Modal({ title, children, className, onClose }: ModalProps) {
     dialog.current?.focus();
   }, []);
 
+  const escape = onEscape ?? onClose;
   useEffect(() => {
-    if (!onClose) return undefined;
+    if (!escape) return undefined;
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return;
       event.preventDefault();
-      onClose();
+      escape();
     };
     window.addEventListener('keydown', onKey);
     return () => window.removeEventListener('keydown', onKey);
-  }, [onClose]);
+  }, [escape]);
 
   return (
     <div className="modal-backdrop">

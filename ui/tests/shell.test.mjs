@@ -393,6 +393,29 @@ test('the export dialog generates the return and exports for a tax professional'
   await page.close();
 });
 
+test('the tax summary shows the workspace\'s return and follows every saved document', async () => {
+  // The export test above left the W-2 household (owes 71.50) in the working folder.
+  const { page } = await openApp();
+  await page.getByRole('button', { name: 'AI Tax Advisor' }).click();
+  await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
+  const summary = page.getByLabel('Tax summary');
+  await until(async () => (await summary.getByTestId('summary-amount-owed').count()) === 1, 'the first computation');
+  assert.equal(await summary.getByTestId('summary-filing-status').textContent(), 'SINGLE');
+  assert.equal(await summary.getByTestId('summary-total-income').textContent(), '$60,000');
+  assert.equal(await summary.getByTestId('summary-deductions').textContent(), '-$15,750');
+  assert.equal(await summary.getByTestId('summary-amount-owed').textContent(), '$72');
+
+  // Saving a document through the core announces "data:saved"; the card recomputes.
+  const w2s = JSON.parse(readFileSync(join(home, 'Taxes', 'data', 'income', 'w2s.json'), 'utf8'));
+  w2s[0].fedWithholding = 6000;
+  await server.invoke('write_document', { name: 'income/w2s', value: w2s });
+  await until(async () => (await summary.getByTestId('summary-refund').count()) === 1, 'the recomputation');
+  assert.equal(await summary.getByTestId('summary-refund').textContent(), '$929');
+  assert.equal(await summary.getByTestId('summary-total-payments').textContent(), '$6,000');
+  await page.screenshot({ path: screenshotPath('review-summary.png') });
+  await page.close();
+});
+
 test('declining the reset changes nothing; confirming clears the keys and starts onboarding', async () => {
   await server.invoke('set_app_config_value', { key: 'openrouterApiKey', value: 'sk-or-v1-keep' });
   const { page } = await openApp();

@@ -4,6 +4,7 @@
 
 #include "engine/computation_input_loader.h"
 #include "engine/tax_rules.h"
+#include "engine/workspace_return.h"
 #include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
@@ -53,6 +54,16 @@ void registerEngineCommands(CommandTable& table) {
   // The computation input assembled from the current workspace, not yet validated; writes the
   // marshaller notes without announcing a change.
   table.add("computation_input", {}, [](const Json&) { return ok(loadComputationInput(currentWorkspace())); });
+  // The federal return of the current workspace with its resident state's return, as
+  // `ombrel compute --json` prints it, and the filing status it was computed for. Like the input above it writes the marshaller
+  // notes without announcing a change, so screens may recompute on every "data:saved".
+  table.add("compute_return", {}, [](const Json&) {
+    const auto computed = computeWorkspaceReturn(currentWorkspace());
+    if (!computed) return fail(computed.error());
+    Json answer = toJson(*computed);
+    answer["filingStatus"] = filingStatusName(computed->input.filingStatus);
+    return ok(std::move(answer));
+  });
 }
 
 }  // namespace ombrel

@@ -1,9 +1,72 @@
-// The live tax summary beside the review sections; its figures arrive with the review screens.
+// The live tax summary beside the review sections: the federal return of the workspace,
+// recomputed whenever a document is saved. A failed computation is logged and leaves the
+// previous figures.
+import { useEffect, useState } from 'react';
+import { invoke } from '../bridge';
+import { appLog } from '../frame/appLog';
+import { DATA_SAVED, eventBus } from '../frame/eventBus';
+
+interface FederalFigures {
+  agi?: number;
+  taxableIncome?: number;
+  totalTax?: number;
+  totalPayments?: number;
+  refundOrOwed?: number;
+}
+
+// Whole dollars without a sign; "—" for a missing value.
+export function wholeDollars(amount: number | undefined): string {
+  if (amount === undefined || !Number.isFinite(amount)) return '—';
+  return `$${Math.round(Math.abs(amount)).toLocaleString('en-US')}`;
+}
+
 export function TaxSummaryCard() {
+  const [figures, setFigures] = useState<FederalFigures | null>(null);
+  const [filingStatus, setFilingStatus] = useState<string | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    const recompute = () => {
+      invoke<{ federal?: FederalFigures; filingStatus?: string }>('compute_return').then(
+        (answer) => {
+          if (!live || !answer?.federal) return;
+          setFigures(answer.federal);
+          setFilingStatus(answer.filingStatus ?? null);
+        },
+        (error: unknown) => appLog.error('useTaxComputation', 'Error:', String(error)),
+      );
+    };
+    recompute();
+    const stop = eventBus.on(DATA_SAVED, recompute);
+    return () => {
+      live = false;
+      stop();
+    };
+  }, []);
+
+  const deductions =
+    figures?.agi !== undefined && figures.taxableIncome !== undefined ? figures.agi - figures.taxableIncome : undefined;
+  const refund = (figures?.refundOrOwed ?? 0) >= 0;
+  const rows: [string, string][] = [
+    ['Filing Status', filingStatus ? filingStatus.toUpperCase() : '—'],
+    ['Total Income', wholeDollars(figures?.agi)],
+    ['Deductions', deductions === undefined ? '—' : `-${wholeDollars(deductions)}`],
+    ['Taxable Income', wholeDollars(figures?.taxableIncome)],
+    ['Total Tax', wholeDollars(figures?.totalTax)],
+    ['Total Payments', wholeDollars(figures?.totalPayments)],
+    [refund ? 'Refund' : 'Amount Owed', wholeDollars(figures?.refundOrOwed)],
+  ];
   return (
     <div className="tax-summary-card" aria-label="Tax summary">
       <h3>Tax Summary</h3>
-      <p>Your refund or amount owed will show here.</p>
+      <dl>
+        {rows.map(([label, value]) => (
+          <div key={label} className="summary-row">
+            <dt>{label}</dt>
+            <dd data-testid={`summary-${label.toLowerCase().replace(/ /g, '-')}`}>{value}</dd>
+          </div>
+        ))}
+      </dl>
     </div>
   );
 }

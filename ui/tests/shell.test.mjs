@@ -413,6 +413,17 @@ test('the tax summary shows the workspace\'s return and follows every saved docu
   assert.equal(await summary.getByTestId('summary-refund').textContent(), '$929');
   assert.equal(await summary.getByTestId('summary-total-payments').textContent(), '$6,000');
   await page.screenshot({ path: screenshotPath('review-summary.png') });
+
+  // The Tax Computation section lists the lines; the State Return section the SC worksheet.
+  await page.getByRole('navigation', { name: 'Review sections' }).getByRole('button', { name: 'Tax Computation' }).click();
+  await page.getByRole('rowheader', { name: 'Line 16: Tax (from tax table/brackets)' }).waitFor();
+  assert.equal(
+    await page.getByRole('row', { name: /^Line 16: Tax \(from tax table\/brackets\)/ }).getByRole('cell').textContent(),
+    '$5,071.5',
+  );
+  await page.getByRole('navigation', { name: 'Review sections' }).getByRole('button', { name: 'State Return' }).click();
+  await page.getByRole('heading', { name: 'South Carolina (SC1040)' }).waitFor();
+  assert.equal(await page.getByRole('row', { name: /^SC withholding/ }).getByRole('cell').textContent(), '$2,000');
   await page.close();
 });
 

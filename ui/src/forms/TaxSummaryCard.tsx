@@ -2,32 +2,18 @@
 // recomputed whenever a document is saved. A failed computation is logged and leaves the
 // previous figures.
 import { useEffect, useState } from 'react';
-import { invoke } from '../bridge';
 import { appLog } from '../frame/appLog';
 import { DATA_SAVED, eventBus } from '../frame/eventBus';
-
-interface FederalFigures {
-  agi?: number;
-  taxableIncome?: number;
-  totalTax?: number;
-  totalPayments?: number;
-  refundOrOwed?: number;
-}
-
-// Whole dollars without a sign; "—" for a missing value.
-export function wholeDollars(amount: number | undefined): string {
-  if (amount === undefined || !Number.isFinite(amount)) return '—';
-  return `$${Math.round(Math.abs(amount)).toLocaleString('en-US')}`;
-}
+import { computeReturn, wholeDollars, type FederalReturn } from './returnComputation';
 
 export function TaxSummaryCard() {
-  const [figures, setFigures] = useState<FederalFigures | null>(null);
+  const [figures, setFigures] = useState<FederalReturn | null>(null);
   const [filingStatus, setFilingStatus] = useState<string | null>(null);
 
   useEffect(() => {
     let live = true;
     const recompute = () => {
-      invoke<{ federal?: FederalFigures; filingStatus?: string }>('compute_return').then(
+      computeReturn().then(
         (answer) => {
           if (!live || !answer?.federal) return;
           setFigures(answer.federal);

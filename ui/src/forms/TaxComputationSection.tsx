@@ -1,5 +1,5 @@
 // The "Tax Computation" section: every line of the computed return with its explanation.
-import { useCallback, useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { eventBus, RECORD_ADDED } from '../frame/eventBus';
 import { computeReturn, lineAmount, type LineItem } from './returnComputation';
 
@@ -7,18 +7,25 @@ type State = { kind: 'working' } | { kind: 'done'; items: LineItem[] } | { kind:
 
 export function TaxComputationSection() {
   const [state, setState] = useState<State>({ kind: 'working' });
+  // Only the answer to the latest request is shown; none after the section is left.
+  const latest = useRef(0);
 
   const recompute = useCallback(() => {
+    const request = ++latest.current;
     setState({ kind: 'working' });
     computeReturn().then(
-      (answer) => setState({ kind: 'done', items: answer?.federal?.lineItems ?? [] }),
-      (error: unknown) => setState({ kind: 'failed', error: String(error) }),
+      (answer) => request === latest.current && setState({ kind: 'done', items: answer?.federal?.lineItems ?? [] }),
+      (error: unknown) => request === latest.current && setState({ kind: 'failed', error: String(error) }),
     );
   }, []);
 
   useEffect(() => {
     recompute();
-    return eventBus.on(RECORD_ADDED, recompute);
+    const stop = eventBus.on(RECORD_ADDED, recompute);
+    return () => {
+      latest.current = -1;
+      stop();
+    };
   }, [recompute]);
 
   return (

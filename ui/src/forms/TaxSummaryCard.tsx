@@ -12,10 +12,13 @@ export function TaxSummaryCard() {
 
   useEffect(() => {
     let live = true;
+    // Saves can come in quick succession: only the answer to the latest request is shown.
+    let latest = 0;
     const recompute = () => {
+      const request = ++latest;
       computeReturn().then(
         (answer) => {
-          if (!live || !answer?.federal) return;
+          if (!live || request !== latest || !answer?.federal) return;
           setFigures(answer.federal);
           setFilingStatus(answer.filingStatus ?? null);
         },

@@ -21,19 +21,12 @@ const std::vector<std::string>& appendedFolders() {
   return folders;
 }
 
-std::string trimmed(const std::string& text) {
-  const auto begin = text.find_first_not_of(" \t\r\n\v\f");
-  if (begin == std::string::npos) return "";
-  const auto end = text.find_last_not_of(" \t\r\n\v\f");
-  return text.substr(begin, end - begin + 1);
-}
-
 // The search path a login shell prints, or nothing when it cannot start, fails or prints nothing.
 std::optional<std::string> loginShellPath(const std::string& shell) {
   // A fixed script: nothing from outside reaches the shell.
   const auto run = runProcess(shell, {"-l", "-c", "echo $PATH"});
   if (!run || run->exitCode != 0) return std::nullopt;
-  std::string text = trimmed(toValidUtf8(run->standardOutput));
+  std::string text = trim(toValidUtf8(run->standardOutput));
   if (text.empty()) return std::nullopt;
   return text;
 }

@@ -8,6 +8,8 @@
 // - browser mode: HTTP to the local server, the per-run token in the X-Ombrel-Token header,
 //   host events as a server-sent event stream.
 
+import { EventBus } from './frame/eventBus';
+
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 export type Args = Record<string, unknown>;
 export type EventHandler = (payload: Json) => void;
@@ -28,20 +30,13 @@ export type TransportKind = 'window' | 'browser';
 const TOKEN_KEY = 'ombrel-token';
 const TOKEN_HEADER = 'X-Ombrel-Token';
 
-// ---- event bus mirror: host events fan out to the page's listeners ----
+// ---- host events fan out to the page's listeners, in order, one failing listener not
+// stopping the others ----
 
-const handlers = new Map<string, Set<EventHandler>>();
+const hostListeners = new EventBus();
 
 function dispatch(event: string, payload: Json): void {
-  const set = handlers.get(event);
-  if (!set) return;
-  for (const handler of [...set]) {
-    try {
-      handler(payload);
-    } catch (error) {
-      console.error(`[bridge] Error in handler for "${event}":`, error);
-    }
-  }
+  hostListeners.emit(event, payload);
 }
 
 // ---- browser mode ----
@@ -145,9 +140,7 @@ export function invoke<T = Json>(name: string, args: Args = {}): Promise<T> {
 export async function listen(event: string, handler: EventHandler): Promise<() => void> {
   if (transportKind() === 'browser' && !token) token = browserToken();
   ensureEvents();
-  let set = handlers.get(event);
-  if (!set) handlers.set(event, (set = new Set()));
-  set.add(handler);
+  const stop = hostListeners.on(event, handler as (payload: unknown) => void);
   let eventId: Json = null;
   try {
     eventId = await invoke('plugin:event|listen', { event, handler: 0 });
@@ -155,8 +148,7 @@ export async function listen(event: string, handler: EventHandler): Promise<() =
     // Bookkeeping only: events reach the page whether or not the host recorded the listener.
   }
   return () => {
-    set!.delete(handler);
-    if (set!.size === 0) handlers.delete(event);
+    stop();
     if (eventId !== null) void invoke('plugin:event|unlisten', { event, eventId }).catch(() => undefined);
   };
 }

@@ -11,6 +11,7 @@
 
 #include "core/app_log.h"
 #include "engine/coercion.h"
+#include "engine/document_catalogue.h"
 #include "frame/workspace_store.h"
 
 namespace ombrel {
@@ -69,6 +70,11 @@ constexpr std::string_view kInputKeyOrder[] = {"taxYear",
                                                "medicalExpenses",
                                                "deductionMethod",
                                                "hsaContributions",
+                                               "hsaCoverageType",
+                                               "hsaEmployerContributions",
+                                               "hsaDistributions",
+                                               "hsaQualifiedExpenses",
+                                               "amtAdjustments",
                                                "studentLoanInterest",
                                                "traditionalIRAContribution",
                                                "estimatedTaxPaid",
@@ -161,6 +167,36 @@ class Documents {
  private:
   const WorkspaceStore& m_store;
 };
+
+// The object rows of every document of a folder whose name begins with one of the prefixes,
+// in name order: the entry screens save one document per statement ("mortgage-first-bank").
+std::vector<Json> rowsOfDocumentsNamed(const Documents& docs, const std::string& folder,
+                                       std::initializer_list<std::string_view> prefixes) {
+  std::vector<std::string> names = docs.list(folder);
+  std::sort(names.begin(), names.end());
+  std::vector<Json> out;
+  for (const auto& name : names) {
+    const std::string d = lower(name);
+    if (std::none_of(prefixes.begin(), prefixes.end(), [&](std::string_view p) { return startsWith(d, p); })) continue;
+    for (Json& row : docs.rows(folder + "/" + name)) {
+      if (row.is_object()) out.push_back(std::move(row));
+    }
+  }
+  return out;
+}
+
+// Estimated payments entered one by one ("info/estimated-payments..." documents): the four
+// quarters, or the total when no quarter is given, of the payments of one kind.
+double estimatedPaymentsEntered(const Documents& docs, std::string_view paymentType) {
+  double total = 0;
+  for (const Json& row : rowsOfDocumentsNamed(docs, "info", {"estimated-payment"})) {
+    if (text(field(row, "paymentType"), "federal") != paymentType) continue;
+    double quarters = 0;
+    for (const char* key : {"q1", "q2", "q3", "q4"}) quarters += number(field(row, key));
+    total += quarters != 0 ? quarters : number(field(row, "totalPaid"));
+  }
+  return total;
+}
 
 // An address as readable text. The catalogue's address fields store {street, city, state, zip};
 // those become "street, city, state zip" so the return and the hours lookup can use them.
@@ -259,8 +295,8 @@ class Assembler {
 
     Json dependents = Json::array();
     int qualifying = 0;
-    if (const Json* list = field(m_taxpayer, "dependents"); list && list->is_array()) {
-      for (const Json& entry : *list) {
+    {
+      for (const Json& entry : dependentEntries()) {
         const auto nameWords = words(text(field(entry, "name")));
         std::string firstName = text(field(entry, "firstName"));
         if (firstName.empty() && !nameWords.empty()) firstName = nameWords.front();
@@ -275,8 +311,10 @@ class Assembler {
         dependent["dateOfBirth"] = birthDate;
         dependent["relationship"] = text(field(entry, "relationship"));
         // Months are stored as numbers by the screens; a number typed as text counts too.
-        dependent["monthsLived"] = optionalNumber(field(entry, "monthsLived")).value_or(kDefaultMonthsLived);
-        dependent["isFullTimeStudent"] = flag(field(entry, "isFullTimeStudent"));
+        // "monthsLivedWithYou" and "isStudent" are the names earlier entry screens stored.
+        dependent["monthsLived"] =
+            optionalNumber(firstPresent(entry, {"monthsLived", "monthsLivedWithYou"})).value_or(kDefaultMonthsLived);
+        dependent["isFullTimeStudent"] = flag(firstPresent(entry, {"isFullTimeStudent", "isStudent"}));
         dependent["isDisabled"] = flag(field(entry, "isDisabled"));
         dependents.push_back(std::move(dependent));
 
@@ -310,6 +348,31 @@ class Assembler {
     if (flag(field(t, "isRealEstateProfessional"))) m_out["isRealEstateProfessional"] = true;
   }
 
+  // The taxpayer document's dependents, then those entered one by one as "info/dependent..."
+  // documents; an entered dependent already listed (same SSN, or same name without one) counts once.
+  std::vector<Json> dependentEntries() const {
+    std::vector<Json> out;
+    std::set<std::string> seen;
+    auto identity = [](const Json& entry) {
+      if (auto ssn = nonEmptyText(field(entry, "ssn")); ssn && *ssn != kPlaceholderSsn) return "ssn:" + *ssn;
+      std::string name = text(field(entry, "firstName")) + " " + text(field(entry, "lastName"));
+      if (name == " ") name = text(field(entry, "name"));
+      return "name:" + lower(joinWords(words(name)));
+    };
+    if (const Json* list = field(m_taxpayer, "dependents"); list && list->is_array()) {
+      for (const Json& entry : *list) {
+        seen.insert(identity(entry));
+        out.push_back(entry);
+      }
+    }
+    for (Json& entry : legacyRows("info", {"dependent"})) {
+      const std::string id = identity(entry);
+      if (id == "name:" || !seen.insert(id).second) continue;
+      out.push_back(std::move(entry));
+    }
+    return out;
+  }
+
   static bool nonEmptyValue(const Json* value) {
     if (!value || value->is_null()) return false;
     if (value->is_string()) return !value->get_ref<const std::string&>().empty();
@@ -318,7 +381,7 @@ class Assembler {
   }
 
   // 7. Every document of the income folder, classified row by row.
-  enum class Kind { None, W2, Int, Div, Nec, R, ScheduleE, CapitalGain, Ssa, K1 };
+  enum class Kind { None, W2, Int, Div, Nec, R, ScheduleE, CapitalGain, Ssa, K1, G, K, Sa };
 
   static Kind classify(const std::string& d, const std::string& t) {
     if (d == "w2s" || (startsWith(d, "w2") && !startsWith(d, "w2g")) || startsWith(d, "w-2") || t == "w2") return Kind::W2;
@@ -330,6 +393,9 @@ class Assembler {
     if (startsWith(d, "1099-b") || d == "capital-gains" || t == "1099-b") return Kind::CapitalGain;
     if (startsWith(d, "ssa-1099") || t == "ssa-1099") return Kind::Ssa;
     if (startsWith(d, "k-1") || startsWith(d, "k1") || t == "k-1") return Kind::K1;
+    if (startsWith(d, "1099-g") || t == "1099-g") return Kind::G;
+    if (startsWith(d, "1099-k") || t == "1099-k") return Kind::K;
+    if (startsWith(d, "1099-sa") || t == "1099-sa") return Kind::Sa;
     return Kind::None;
   }
 
@@ -356,20 +422,25 @@ class Assembler {
       if (name == "1099-b") m_broker = *document;
       if (name == "w2g") m_winnings = *document;
       if (name == "1099-b" && document->is_array()) continue;
+      const std::string path = "income/" + name;
       for (const Json& row : Documents::rowsOf(std::move(document))) {
         if (!row.is_object()) continue;
         const Kind kind = classify(d, lower(text(field(row, "documentType"))));
         switch (kind) {
           case Kind::W2:
             w2s.push_back(w2(row));
+            readW2Extras(path, row);
             break;
           case Kind::Int:
             ints.push_back(interest(row));
+            m_amtAdjustments += number(field(row, "privateBondInterest"));
+            noteNotComputed(path, row, "1099-int", {"foreignTaxPaid"});
             break;
           case Kind::Div: {
             Json entry = dividend(row);
             qualifiedDividends += entry["qualifiedDividends"].get<double>();
             divs.push_back(std::move(entry));
+            noteNotComputed(path, row, "1099-div", {"foreignTaxPaid"});
             break;
           }
           case Kind::Nec:
@@ -384,17 +455,32 @@ class Assembler {
             break;
           case Kind::CapitalGain:
             if (auto sale = capitalGain(row)) sales.push_back(std::move(*sale));
+            noteNotComputed(path, row, "1099-b", {"fedWithholding"});
             break;
           case Kind::Ssa:
             socialSecurity += number(field(row, "netBenefits"));
             break;
           case Kind::K1:
-            k1(row, k1s, ints, divs, passThrough);
+            k1(row, k1s, ints, divs, sales, passThrough);
+            break;
+          case Kind::G:
+            noteNotComputed(path, row, "1099-g", {"unemployment", "fedWithholding"});
+            break;
+          case Kind::K:
+            noteNotComputed(path, row, "1099-k", {"grossAmount", "fedWithholding"});
+            break;
+          case Kind::Sa:
+            readHsaDistribution(row);
             break;
           case Kind::None:
             break;
         }
       }
+    }
+    // Rental documents saved under "expenses" by earlier versions of the entry screens.
+    for (const Json& row : legacyRows("expenses", {"schedule-e", "depreciation"})) {
+      rentals.push_back(rental(row));
+      m_scheduleERows.push_back(row);
     }
     m_out["w2s"] = std::move(w2s);
     m_out["income1099Int"] = std::move(ints);
@@ -523,7 +609,25 @@ class Assembler {
     return value && !value->is_null();
   }
 
-  static void k1(const Json& row, Json& k1s, Json& ints, Json& divs, double& passThrough) {
+  static void k1(const Json& row, Json& k1s, Json& ints, Json& divs, Json& sales, double& passThrough) {
+    // Interest, dividends and long-term gains pass through to the partner's own schedules
+    // (Schedule B, Schedule D) whatever form the row takes; without this a K-1 entered with its
+    // entity type would lose them.
+    const std::string payer = text(field(row, "entityName"), "K-1");
+    if (const double value = number(field(row, "interestIncome")); value > 0) {
+      ints.push_back(Json{{"payer", payer}, {"interest", value}});
+    }
+    if (const double value = number(field(row, "dividendIncome")); value > 0) {
+      const double qualified = std::clamp(number(field(row, "qualifiedDividends")), 0.0, value);
+      divs.push_back(Json{{"payer", payer}, {"ordinaryDividends", value}, {"qualifiedDividends", qualified}});
+    }
+    if (const double gain = number(field(row, "netLongTermCapitalGain")); gain != 0) {
+      sales.push_back(Json{{"description", payer + " K-1 net long-term capital gain (loss)"},
+                           {"dateSold", ""},
+                           {"proceeds", std::max(gain, 0.0)},
+                           {"costBasis", std::max(-gain, 0.0)},
+                           {"isShortTerm", false}});
+    }
     const Json* entityType = field(row, "entityType");
     const bool hasEntityType =
         entityType && !entityType->is_null() && !(entityType->is_string() && entityType->get_ref<const std::string&>().empty());
@@ -549,13 +653,51 @@ class Assembler {
     }
     passThrough += number(firstPresent(row, {"ordinaryIncome", "ordinaryBusinessIncome"})) +
                    number(firstPresent(row, {"rentalIncome", "netRentalRealEstateIncome"}));
-    const std::string payer = text(field(row, "entityName"), "K-1");
-    if (const double value = number(field(row, "interestIncome")); value > 0) {
-      ints.push_back(Json{{"payer", payer}, {"interest", value}});
+  }
+
+  // W-2 boxes that belong to other parts of the return: box 10 (dependent care benefits,
+  // Form 2441 Part III) and box 12 code W (employer HSA contributions, Form 8889 line 9).
+  void readW2Extras(const std::string& path, const Json& row) {
+    m_w2DependentCareBenefits += number(field(row, "dependentCareBenefits"));
+    for (const char* box : {"box12a", "box12b", "box12c", "box12d"}) {
+      const std::string code = lower(joinWords(words(text(field(row, std::string(box) + "_code")))));
+      if (code == "w") m_w2HsaEmployerContributions += number(field(row, std::string(box) + "_amount"));
     }
-    if (const double value = number(field(row, "dividendIncome")); value > 0) {
-      divs.push_back(Json{{"payer", payer}, {"ordinaryDividends", value}, {"qualifiedDividends", 0.0}});
+    noteNotComputed(path, row, "w2", {"allocatedTips"});
+  }
+
+  // 1099-SA: an HSA distribution (not an Archer or Medicare Advantage MSA).
+  void readHsaDistribution(const Json& row) {
+    const std::string account = text(field(row, "accountType"));
+    if (!account.empty() && account != "hsa") return;
+    m_hsaDistributions += number(field(row, "grossDistribution"));
+  }
+
+  // Amounts a document holds that the computation has no place for yet: listed in the notes so
+  // the user sees them, rather than dropped without a word.
+  void noteNotComputed(const std::string& path, const Json& row, std::string_view typeId,
+                       std::initializer_list<std::string_view> keys) {
+    const DocumentType* type = documentTypeById(typeId);
+    for (const auto key : keys) {
+      const double amount = number(field(row, key));
+      if (amount == 0) continue;
+      std::string label(key);
+      if (type) {
+        for (const DocumentField& f : type->fields) {
+          if (f.name == key) label = f.label;
+        }
+      }
+      m_notes.push_back(MarshallerNote{
+          "entered-not-computed",
+          label + " of " + money(amount) + " on " + path +
+              " is kept with your records but is not part of the computed return yet; report it on the return by hand "
+              "before filing.",
+          Json{{"document", path}, {"field", std::string(key)}, {"amount", amount}}});
     }
+  }
+
+  std::vector<Json> legacyRows(const std::string& folder, std::initializer_list<std::string_view> prefixes) const {
+    return rowsOfDocumentsNamed(m_docs, folder, prefixes);
   }
 
   // 8. Schedule C businesses.
@@ -565,7 +707,9 @@ class Assembler {
                                                  "repairs",     "supplies",     "taxes",       "travel",        "meals",
                                                  "utilities",   "otherExpenses"};
     Json businesses = Json::array();
-    for (const Json& row : m_docs.rows("income/schedule-c")) {
+    std::vector<Json> rows = m_docs.rows("income/schedule-c");
+    for (Json& row : legacyRows("expenses", {"schedule-c"})) rows.push_back(std::move(row));
+    for (const Json& row : rows) {
       if (!row.is_object()) continue;
       Json out = Json::object();
       const std::string name = text(field(row, "name"), text(field(row, "businessName"), "Business"));
@@ -687,9 +831,7 @@ class Assembler {
     };
     putOptional(m_out, "studentLoanInterest",
                 orRows(optionalNumber(field(a, "studentLoanInterest")), "adjustments/1098-e", "studentLoanInterest"));
-    putOptional(
-        m_out, "hsaContributions",
-        orRows(optionalNumber(firstPresent(a, {"hsaContributions", "hsaDeduction"})), "adjustments/5498-sa", "hsaContributions"));
+    assembleHsa();
     putOptional(m_out, "traditionalIRAContribution",
                 orRows(optionalNumber(field(a, "iraDeduction")), "adjustments/5498", "traditionalIRAContribution"));
     putOptional(m_out, "qbiLossCarryforward", optionalNumber(field(a, "qbiLossCarryforward")));
@@ -706,16 +848,77 @@ class Assembler {
     }
   }
 
+  // HSA statements: "adjustments/5498-sa" rows, and "info/hsa..." documents stored by earlier
+  // entry screens. A statement entered from Form 5498-SA gives the total contributed and the
+  // employer's part; the taxpayer's own contribution is the difference.
+  void assembleHsa() {
+    std::vector<Json> statements = m_docs.rows("adjustments/5498-sa");
+    for (Json& row : legacyRows("info", {"hsa"})) statements.push_back(std::move(row));
+    double personal = 0, employer = 0;
+    std::string coverage;
+    for (const Json& row : statements) {
+      if (!row.is_object()) continue;
+      const double fromEmployer = number(field(row, "employerContributions"));
+      employer += fromEmployer;
+      if (const Json* own = field(row, "hsaContributions"); own && !own->is_null()) {
+        personal += number(own);
+      } else {
+        personal += std::max(0.0, number(field(row, "totalContributions")) - fromEmployer);
+      }
+      const std::string type = text(field(row, "coverageType"));
+      if (coverage.empty() && (type == "self" || type == "family")) coverage = type;
+    }
+    const auto direct = optionalNumber(firstPresent(m_adjustments, {"hsaContributions", "hsaDeduction"}));
+    if (direct) {
+      m_out["hsaContributions"] = *direct;
+    } else {
+      putPositive(m_out, "hsaContributions", personal);
+    }
+    if (!coverage.empty()) m_out["hsaCoverageType"] = coverage;
+    // The statements' employer part, else W-2 box 12 code W: both report the same money.
+    putPositive(m_out, "hsaEmployerContributions", employer > 0 ? employer : m_w2HsaEmployerContributions);
+    if (m_hsaDistributions > 0) {
+      // A 1099-SA does not say what the money paid for; the usual case, qualified medical
+      // expenses, is assumed and said in a note, so the distribution is on Form 8889 without
+      // being taxed on a guess.
+      m_out["hsaDistributions"] = m_hsaDistributions;
+      m_out["hsaQualifiedExpenses"] = m_hsaDistributions;
+      m_notes.push_back(MarshallerNote{
+          "hsa-distribution-assumed-qualified",
+          "HSA distributions of " + money(m_hsaDistributions) +
+              " were taken as spent on qualified medical expenses. If any part paid for something else, it is taxable "
+              "(with a 20% additional tax before age 65).",
+          Json{{"amount", m_hsaDistributions}}});
+    }
+  }
+
   // 10. Deductions.
   void assembleDeductions() {
     const Json& d = m_deductions;
     double mortgage = number(field(d, "mortgageInterestAcquisition")) + number(field(d, "mortgageInterestHELOC")) +
                       number(field(d, "mortgageInterest"));
-    for (const Json& row : m_docs.rows("deductions/mortgage")) mortgage += number(field(row, "mortgageInterest"));
+    // Every statement: "deductions/mortgage" and the named ones ("mortgage-first-bank").
+    // Points reported in box 6 belong with the interest (Schedule A line 8a).
+    double escrowTaxes = 0;
+    for (const Json& row : legacyRows("deductions", {"mortgage"})) {
+      mortgage += number(field(row, "mortgageInterest")) + number(field(row, "pointsPaid"));
+      escrowTaxes += number(field(row, "propertyTaxFromEscrow"));
+    }
     putPositive(m_out, "mortgageInterest", mortgage);
-    for (const char* key : {"propertyTaxes", "stateTaxesPaid", "charitableContributions", "cashContributions",
-                            "noncashContributions", "medicalExpenses"}) {
+    for (const char* key :
+         {"stateTaxesPaid", "charitableContributions", "cashContributions", "noncashContributions", "medicalExpenses"}) {
       putOptional(m_out, key, optionalNumber(field(d, key)));
+    }
+    // Real estate taxes from bills and escrow, and the value-based part of a vehicle tax
+    // (a personal property tax, Schedule A line 5c), join the deductions' property taxes.
+    double billed = escrowTaxes;
+    for (const Json& row : legacyRows("deductions", {"property-tax"})) billed += number(field(row, "totalTaxPaid"));
+    for (const Json& row : legacyRows("deductions", {"vehicle-tax"})) billed += number(field(row, "adValoremPortion"));
+    const auto propertyTaxes = optionalNumber(field(d, "propertyTaxes"));
+    if (billed > 0) {
+      m_out["propertyTaxes"] = propertyTaxes.value_or(0) + billed;
+    } else {
+      putOptional(m_out, "propertyTaxes", propertyTaxes);
     }
     putOptional(m_out, "gamblingLossesItemized", optionalNumber(field(d, "gamblingLosses")));
     const std::string method = text(field(d, "deductionMethod"));
@@ -740,7 +943,11 @@ class Assembler {
     }
     putPositive(m_out, "childcareExpenses", total);
     if (persons > 0) m_out["childcareQualifyingPersons"] = persons;
-    putOptional(m_out, "dependentCareBenefits", optionalNumber(field(m_credits, "dependentCareBenefits")));
+    if (const auto benefits = optionalNumber(field(m_credits, "dependentCareBenefits"))) {
+      m_out["dependentCareBenefits"] = *benefits;
+    } else {
+      putPositive(m_out, "dependentCareBenefits", m_w2DependentCareBenefits);
+    }
     putOptional(m_out, "spouseStudentOrDisabledMonths", optionalNumber(field(m_credits, "spouseStudentOrDisabledMonths")));
   }
 
@@ -770,6 +977,17 @@ class Assembler {
       student.ssn = text(field(row, "studentSSN"));
       student.qualifiedExpenses = number(field(row, "qualifiedExpenses"));
       student.scholarships = optionalNumber(field(row, "scholarships"));
+      // The American Opportunity credit needs both the first four years and half-time study;
+      // a "no" to either leaves the Lifetime Learning credit.
+      const Json* firstFour = field(row, "isFirstFourYears");
+      const Json* halfTime = field(row, "isAtLeastHalfTime");
+      const auto answered = [](const Json* v, bool value) { return v && v->is_boolean() && v->get<bool>() == value; };
+      if (answered(firstFour, false) || answered(halfTime, false)) {
+        student.creditType = "LLC";
+      } else if (answered(firstFour, true) && answered(halfTime, true)) {
+        student.creditType = "AOTC";
+      }
+      student.yearsClaimedAOC = optionalNumber(firstPresent(row, {"yearsClaimedAOC", "yearsClaimed"}));
       std::string key = studentKey(student.ssn, student.name);
       // A statement naming no student is kept on its own rather than merged with another.
       if (key.empty()) key = "\x01statement-" + std::to_string(anonymous++);
@@ -794,6 +1012,8 @@ class Assembler {
         student.yearsClaimedAOC = optionalNumber(field(entry, "yearsClaimedAOC"));
         if (const auto it = byKey.find(key); it != byKey.end()) {
           const Student& earlier = students[it->second];
+          if (!student.creditType) student.creditType = earlier.creditType;
+          if (!student.yearsClaimedAOC) student.yearsClaimedAOC = earlier.yearsClaimedAOC;
           if (student.name.empty()) student.name = earlier.name;
           if (student.ssn.empty()) student.ssn = earlier.ssn;
           if (!(student.qualifiedExpenses > 0)) student.qualifiedExpenses = earlier.qualifiedExpenses;
@@ -866,10 +1086,14 @@ class Assembler {
         if (p > 0 || s > 0 || a > 0) ++months;
       }
     }
-    for (const Json& statement : m_docs.rows("credits/1095-a")) {
+    // Statements saved under "deductions/1095-a" with "annualSlcsp"/"annualAdvancePtc" by
+    // earlier entry screens count as well.
+    std::vector<Json> statements = legacyRows("credits", {"1095-a"});
+    for (Json& row : legacyRows("deductions", {"1095-a"})) statements.push_back(std::move(row));
+    for (const Json& statement : statements) {
       premium += number(field(statement, "annualPremium"));
-      slcsp += number(field(statement, "annualSLCSP"));
-      advance += number(field(statement, "annualAdvancePTC"));
+      slcsp += number(firstPresent(statement, {"annualSLCSP", "annualSlcsp"}));
+      advance += number(firstPresent(statement, {"annualAdvancePTC", "annualAdvancePtc"}));
     }
     putPositive(m_out, "annualPremium", premium);
     putPositive(m_out, "annualSLCSP", slcsp);
@@ -885,7 +1109,9 @@ class Assembler {
     double total = 0;
     for (const char* key : {"estimatedTaxQ1", "estimatedTaxQ2", "estimatedTaxQ3", "estimatedTaxQ4"})
       total += number(field(m_payments, key));
+    total += estimatedPaymentsEntered(m_docs, "federal");
     putPositive(m_out, "estimatedTaxPaid", total);
+    putPositive(m_out, "amtAdjustments", m_amtAdjustments);
   }
 
   // 16. Broker transactions with wash-sale and market-discount detail.
@@ -989,6 +1215,10 @@ class Assembler {
 
   Documents m_docs;
   int m_currentYear;
+  double m_amtAdjustments = 0;  // private activity bond interest, an AMT preference (Form 6251 line 2g)
+  double m_w2DependentCareBenefits = 0;
+  double m_w2HsaEmployerContributions = 0;
+  double m_hsaDistributions = 0;
   int m_taxYear = 0;
   Json m_taxpayer, m_adjustments, m_deductions, m_payments, m_credits;
   std::vector<Json> m_scheduleERows;
@@ -1030,6 +1260,10 @@ Json loadComputationInput(const WorkspaceStore& store) {
   const Status written = store.writeDocument(kMarshallerNotesDocument, document, WriteOptions{.announce = false});
   if (!written) appLog::debug("engine", "marshaller notes not written", Json{{"error", written.error()}});
   return std::move(assembled.input);
+}
+
+double enteredStateEstimatedPayments(const WorkspaceStore& store) {
+  return estimatedPaymentsEntered(Documents(store), "state");
 }
 
 Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store) {

@@ -43,6 +43,10 @@ AssembledInput assembleComputationInput(const WorkspaceStore& store, int current
 // every save is not set off by its own computation; a failed write is logged and ignored.
 Json loadComputationInput(const WorkspaceStore& store);
 
+// State estimated payments entered as "info/estimated-payments..." documents (paymentType
+// "state"); the state return adds them to the payments document's `estimatedStateTaxPaid`.
+double enteredStateEstimatedPayments(const WorkspaceStore& store);
+
 // loadComputationInput followed by validation.
 Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store);
 

@@ -1,5 +1,6 @@
 #include "engine/workspace_return.h"
 
+#include "engine/coercion.h"
 #include "engine/computation_input_loader.h"
 #include "engine/federal_return.h"
 #include "engine/tax_rules.h"
@@ -27,7 +28,11 @@ Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store) {
   out.input = std::move(validated).value();
   out.federal = computeValidatedFederalReturn(out.input, **rules);
   out.residentState = residentStateOf(readObject(store, "taxpayer"));
-  out.stateReturn = computeStateReturn(out.residentState, out.input, out.federal, readObject(store, "payments"));
+  Json payments = readObject(store, "payments");
+  if (const double entered = enteredStateEstimatedPayments(store); entered > 0) {
+    payments["estimatedStateTaxPaid"] = coerce::number(coerce::field(payments, "estimatedStateTaxPaid")) + entered;
+  }
+  out.stateReturn = computeStateReturn(out.residentState, out.input, out.federal, payments);
   return Result<WorkspaceReturn>::success(std::move(out));
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/computation_input_loader.h"
+#include "engine/document_catalogue.h"
 #include "engine/tax_rules.h"
 #include "engine/workspace_return.h"
 #include "frame/workspace_store.h"
@@ -63,6 +64,30 @@ void registerEngineCommands(CommandTable& table) {
     Json answer = toJson(*computed);
     answer["filingStatus"] = filingStatusName(computed->input.filingStatus);
     return ok(std::move(answer));
+  });
+  // The data-entry document types: the one list the screens draw their form cards from.
+  table.add("document_types", {}, [](const Json&) {
+    Json out = Json::array();
+    for (const DocumentType& type : documentTypes()) out.push_back(toJson(type));
+    return ok(std::move(out));
+  });
+  // One type by its id (null when unknown); "k-1" gives the K-1 field list.
+  table.add("document_type", {{"id"}}, [](const Json& args) {
+    const std::string id = args.at("id").get<std::string>();
+    const DocumentType* type = id == "k-1" ? &k1DocumentType() : documentTypeById(id);
+    return ok(type ? toJson(*type) : Json());
+  });
+  // The form an income document is entered with (null: shown by its path alone).
+  table.add("document_type_for_income_document", {{"name"}, {"documentType", ArgKind::OptionalString}}, [](const Json& args) {
+    std::string declared;
+    if (const auto it = args.find("documentType"); it != args.end() && it->is_string()) declared = it->get<std::string>();
+    const DocumentType* type = documentTypeForIncomeDocument(args.at("name").get<std::string>(), declared);
+    return ok(type ? toJson(*type) : Json());
+  });
+  // {schemaId, schema, dataKey, documentDir, instanceLabel} of a checklist item's text, or null.
+  table.add("document_type_for_checklist_item", {{"text"}}, [](const Json& args) {
+    const auto match = documentTypeForChecklistItem(args.at("text").get<std::string>());
+    return ok(match ? toJson(*match) : Json());
   });
 }
 

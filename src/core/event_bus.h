@@ -26,6 +26,8 @@ inline constexpr const char* kDataSaved = "data:saved";
 inline constexpr const char* kExportOpen = "export:open";
 inline constexpr const char* kRecordAdded = "record:added";
 inline constexpr const char* kOcrInstallLog = "ocr-install-log";
+// {path, stage, page, pages, message}: how far the reading of a document has come.
+inline constexpr const char* kExtractionProgress = "extraction-progress";
 }  // namespace events
 
 class EventBus {

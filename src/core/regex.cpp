@@ -60,6 +60,11 @@ bool Regex::fullMatch(std::string_view subject) const {
   return rc >= 0;
 }
 
+bool Regex::search(std::string_view subject) const {
+  MatchData match(m_code->code);
+  return pcre2_match(m_code->code, bytes(subject), subject.size(), 0, 0, match.data, nullptr) >= 0;
+}
+
 std::string Regex::replaceAll(std::string_view subject, const std::function<std::string(const Match&)>& replacement) const {
   MatchData match(m_code->code);
   std::string out;

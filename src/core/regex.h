@@ -37,6 +37,8 @@ class Regex {
   // True when the pattern matches the whole subject. A match that hits the engine's limits
   // counts as no match.
   bool fullMatch(std::string_view subject) const;
+  // True when the pattern matches somewhere in the subject (same limits as above).
+  bool search(std::string_view subject) const;
   // Every non-overlapping match from left to right, replaced by what `replacement` returns.
   // If the engine gives up part-way (its limits), the rest of the subject is kept unchanged.
   std::string replaceAll(std::string_view subject, const std::function<std::string(const Match&)>& replacement) const;

@@ -10,10 +10,17 @@
 #include "host/config_folder.h"
 #include "host/key_store.h"
 #include "host/ocr_support.h"
+#include "intake/text_recognition.h"
 
 namespace ombrel {
 
 namespace {
+#if defined(__APPLE__)
+constexpr const char* kPlatformName = "macos";
+#else
+constexpr const char* kPlatformName = "linux";
+#endif
+
 Result<Json> fromPath(const Result<std::string>& path) {
   if (!path) return Result<Json>::failure(path.error());
   return Result<Json>::success(Json(toValidUtf8(*path)));
@@ -35,7 +42,16 @@ std::string currentProjectRoot() {
 void registerHostCommands(CommandTable& table) {
   // Both take seconds to minutes; the window runs every command on a worker thread, and the
   // installer's lines reach the page as "ocr-install-log" events while it runs.
-  table.add("probe_ocr_capability", {}, [](const Json&) { return Result<Json>::success(toJson(probeOcrCapability())); });
+  // The outside programs, then the built-in engine (builtin_ok, builtin_version) and the platform,
+  // so the dialog can show what this system's own packages offer.
+  table.add("probe_ocr_capability", {}, [](const Json&) {
+    Json status = toJson(probeOcrCapability());
+    const RecognitionEngineStatus& builtIn = recognitionEngineStatus();
+    status["builtin_ok"] = builtIn.ready;
+    status["builtin_version"] = builtIn.version;
+    status["platform"] = kPlatformName;
+    return Result<Json>::success(std::move(status));
+  });
   table.add("install_ocr_support", {}, [](const Json&) {
     const Status installed =
         installOcrSupport([](const std::string& line) { eventBus().emit(events::kOcrInstallLog, Json(line)); });

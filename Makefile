@@ -26,8 +26,9 @@ test: build
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD_DIR)
 
-format:
+format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+	@cd ui && npx prettier --write --log-level warn . && npx eslint --fix .
 
 clean:
 	@rm -rf $(BUILD_DIR)

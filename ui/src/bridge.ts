@@ -8,11 +8,92 @@
 // - browser mode: HTTP to the local server, the per-run token in the X-Ombrel-Token header,
 //   host events as a server-sent event stream.
 
-import { EventBus } from './frame/eventBus';
+import type { ReturnResult } from './forms/ExportDialog';
+import type { ReturnComputation } from './forms/returnComputation';
+import type { AppConfig } from './frame/appConfig';
+import { eventBus } from './frame/eventBus';
+import type { OcrStatus } from './intake/ocr';
 
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 export type Args = Record<string, unknown>;
 export type EventHandler = (payload: Json) => void;
+
+type NoArgs = Record<string, never>;
+interface Command<A, R> {
+  args: A;
+  result: R;
+}
+
+export interface DirectoryEntry {
+  name: string;
+  isFile: boolean;
+  isDirectory: boolean;
+  isSymlink: boolean;
+}
+
+export interface DialogOptions {
+  directory?: boolean;
+  multiple?: boolean;
+  title?: string;
+  filters?: { name: string; extensions: string[] }[];
+}
+
+// Every operation of the host's command table the screens call: its name, the arguments it
+// takes and what it answers. `invoke` accepts only these, so a misspelt name or a wrong
+// argument is a type error, not a runtime "unknown command".
+export interface Commands {
+  // the application configuration and the workspace
+  load_app_config: Command<NoArgs, AppConfig>;
+  set_app_config_value: Command<{ key: string; value?: unknown }, AppConfig>;
+  reset_app_config: Command<NoArgs, null>;
+  get_user_config_path: Command<NoArgs, string>;
+  get_user_config_dir: Command<NoArgs, string>;
+  complete_onboarding: Command<{ workingDirectory: string; mode: string; taxYear: number }, null>;
+  workspace_root: Command<NoArgs, string>;
+  set_workspace_root: Command<{ path: string }, string>;
+  read_document: Command<{ name: string }, Json>;
+  write_document: Command<{ name: string; value: Json }, null>;
+  list_documents: Command<{ folder: string }, string[]>;
+  // logging
+  set_debug_logging: Command<{ enabled: boolean }, null>;
+  is_debug_logging_enabled: Command<NoArgs, boolean>;
+  get_log_dir_path: Command<NoArgs, string>;
+  read_recent_log_lines: Command<{ count: number }, string>;
+  // the tax return
+  check_rules_update: Command<NoArgs, { updateAvailable?: boolean; currentVersion?: string; latestVersion?: string }>;
+  compute_return: Command<NoArgs, ReturnComputation>;
+  generate_tax_return: Command<{ exportRoot: string }, ReturnResult>;
+  export_for_tax_pro: Command<{ exportRoot: string }, { files: string[] }>;
+  // the assistant and reading documents
+  ai_provider_info: Command<NoArgs, { name?: string }>;
+  reset_ai_provider: Command<NoArgs, null>;
+  probe_ocr_capability: Command<NoArgs, OcrStatus>;
+  install_ocr_support: Command<NoArgs, null>;
+  // the desktop shell's plug-ins
+  'plugin:event|listen': Command<{ event: string; handler: number }, number>;
+  'plugin:event|unlisten': Command<{ event: string; eventId: Json }, null>;
+  'plugin:event|emit': Command<{ event: string; payload?: unknown }, null>;
+  'plugin:log|log': Command<{ level: number; message: string }, null>;
+  'plugin:fs|exists': Command<{ path: string }, boolean>;
+  'plugin:fs|read_text_file': Command<{ path: string }, string>;
+  'plugin:fs|write_text_file': Command<{ path: string; data: string }, null>;
+  'plugin:fs|mkdir': Command<{ path: string; options: { recursive: boolean } }, null>;
+  'plugin:fs|read_dir': Command<{ path: string }, DirectoryEntry[]>;
+  'plugin:fs|read_file': Command<{ path: string }, string>;
+  'plugin:fs|copy_file': Command<{ fromPath: string; toPath: string }, null>;
+  'plugin:fs|watch': Command<{ paths: string[]; options: { delayMs: number }; onEvent: string }, number>;
+  'plugin:fs|unwatch': Command<{ rid: number }, null>;
+  'plugin:path|resolve_directory': Command<{ directory: 'home' | 'appLog' }, string>;
+  'plugin:dialog|open': Command<{ options: DialogOptions }, string | string[] | null>;
+  'plugin:shell|open': Command<{ path: string }, null>;
+}
+
+export type CommandName = keyof Commands;
+export type CommandArgs<K extends CommandName> = Commands[K]['args'];
+export type CommandResult<K extends CommandName> = Commands[K]['result'];
+// Commands without arguments may be called without an argument object.
+type ArgsParameter<K extends CommandName> =
+  NoArgs extends CommandArgs<K> ? [args?: CommandArgs<K>] : [args: CommandArgs<K>];
 
 interface InjectedHost {
   invoke(name: string, args: Args): Promise<Json>;
@@ -30,13 +111,11 @@ export type TransportKind = 'window' | 'browser';
 const TOKEN_KEY = 'ombrel-token';
 const TOKEN_HEADER = 'X-Ombrel-Token';
 
-// ---- host events fan out to the page's listeners, in order, one failing listener not
-// stopping the others ----
-
-const hostListeners = new EventBus();
+// ---- host events: every one is published on the front end's one bus, where the screens'
+// handlers receive it (in order; one failing handler does not stop the others) ----
 
 function dispatch(event: string, payload: Json): void {
-  hostListeners.emit(event, payload);
+  eventBus.emit(event, payload);
 }
 
 // ---- browser mode ----
@@ -129,18 +208,28 @@ function ensureEvents(): void {
   }
 }
 
-export function invoke<T = Json>(name: string, args: Args = {}): Promise<T> {
+function send(name: string, args: Args): Promise<Json> {
   const host = window.__OMBREL_HOST__;
-  if (host) return host.invoke(name, args) as Promise<T>;
+  if (host) return host.invoke(name, args);
   if (!token) token = browserToken();
-  return httpInvoke(name, args) as Promise<T>;
+  return httpInvoke(name, args);
 }
 
-// Subscribes `handler` to a host event; the returned function unsubscribes.
-export async function listen(event: string, handler: EventHandler): Promise<() => void> {
+export function invoke<K extends CommandName>(name: K, ...[args]: ArgsParameter<K>): Promise<CommandResult<K>> {
+  return send(name, (args ?? {}) as Args) as Promise<CommandResult<K>>;
+}
+
+// Starts the delivery of the host's events onto the front end's bus (once; later calls do
+// nothing). Every host event reaches the bus whether or not a screen listens for it.
+export function connectHostEvents(): void {
   if (transportKind() === 'browser' && !token) token = browserToken();
   ensureEvents();
-  const stop = hostListeners.on(event, handler as (payload: unknown) => void);
+}
+
+// Subscribes `handler` to a host event on the bus; the returned function unsubscribes.
+export async function listen(event: string, handler: EventHandler): Promise<() => void> {
+  connectHostEvents();
+  const stop = eventBus.on(event, handler as (payload: unknown) => void);
   let eventId: Json = null;
   try {
     eventId = await invoke('plugin:event|listen', { event, handler: 0 });
@@ -164,22 +253,21 @@ export async function channel(handler: EventHandler): Promise<{ name: string; cl
 // ---- typed helpers for the operations most screens use ----
 
 export const fs = {
-  exists: (path: string) => invoke<boolean>('plugin:fs|exists', { path }),
-  readTextFile: (path: string) => invoke<string>('plugin:fs|read_text_file', { path }),
-  writeTextFile: (path: string, data: string) => invoke<null>('plugin:fs|write_text_file', { path, data }),
-  mkdir: (path: string, recursive = true) => invoke<null>('plugin:fs|mkdir', { path, options: { recursive } }),
-  readDir: (path: string) =>
-    invoke<{ name: string; isFile: boolean; isDirectory: boolean; isSymlink: boolean }[]>('plugin:fs|read_dir', { path }),
+  exists: (path: string) => invoke('plugin:fs|exists', { path }),
+  readTextFile: (path: string) => invoke('plugin:fs|read_text_file', { path }),
+  writeTextFile: (path: string, data: string) => invoke('plugin:fs|write_text_file', { path, data }),
+  mkdir: (path: string, recursive = true) => invoke('plugin:fs|mkdir', { path, options: { recursive } }),
+  readDir: (path: string) => invoke('plugin:fs|read_dir', { path }),
   readFile: async (path: string): Promise<Uint8Array> => {
-    const base64 = await invoke<string>('plugin:fs|read_file', { path });
+    const base64 = await invoke('plugin:fs|read_file', { path });
     return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
   },
-  copyFile: (fromPath: string, toPath: string) => invoke<null>('plugin:fs|copy_file', { fromPath, toPath }),
+  copyFile: (fromPath: string, toPath: string) => invoke('plugin:fs|copy_file', { fromPath, toPath }),
   // Calls `onChange` with {type, paths} until the returned function is called.
   watch: async (paths: string[], onChange: EventHandler, delayMs = 1000): Promise<() => void> => {
     const events = await channel(onChange);
     try {
-      const rid = await invoke<number>('plugin:fs|watch', { paths, options: { delayMs }, onEvent: events.name });
+      const rid = await invoke('plugin:fs|watch', { paths, options: { delayMs }, onEvent: events.name });
       return () => {
         events.close();
         void invoke('plugin:fs|unwatch', { rid }).catch(() => undefined);
@@ -192,18 +280,17 @@ export const fs = {
 };
 
 export const paths = {
-  homeDir: () => invoke<string>('plugin:path|resolve_directory', { directory: 'home' }),
-  appLogDir: () => invoke<string>('plugin:path|resolve_directory', { directory: 'appLog' }),
+  homeDir: () => invoke('plugin:path|resolve_directory', { directory: 'home' }),
+  appLogDir: () => invoke('plugin:path|resolve_directory', { directory: 'appLog' }),
 };
 
 // Native dialogs exist only in the window; in browser mode `openDialog` rejects and the
 // screen asks for a typed path instead.
 export const dialogs = {
   available: () => transportKind() === 'window',
-  open: (options: { directory?: boolean; multiple?: boolean; title?: string; filters?: { name: string; extensions: string[] }[] }) =>
-    invoke<string | string[] | null>('plugin:dialog|open', { options }),
+  open: (options: DialogOptions) => invoke('plugin:dialog|open', { options }),
 };
 
 export const shell = {
-  open: (path: string) => invoke<null>('plugin:shell|open', { path }),
+  open: (path: string) => invoke('plugin:shell|open', { path }),
 };

@@ -32,7 +32,10 @@ test('the page loads from the local server alone and shows the host answer', asy
   const { page, outside } = await openPage();
   const response = await page.goto(address);
   assert.equal(response.status(), 200);
-  assert.match(response.headers()['content-security-policy'], /^default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:/);
+  assert.match(
+    response.headers()['content-security-policy'],
+    /^default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; img-src 'self' data:/,
+  );
   // A first start: nobody is onboarded yet.
   await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   assert.equal(await page.title(), 'Ombrel — AI Tax Concierge');
@@ -59,7 +62,10 @@ test('the bridge carries results and the host error text', async () => {
       [name, args],
     );
   const file = join(home, 'Taxes', 'note.txt');
-  assert.equal((await call('plugin:fs|mkdir', { path: join(home, 'Taxes'), options: { recursive: true } })).status, 200);
+  assert.equal(
+    (await call('plugin:fs|mkdir', { path: join(home, 'Taxes'), options: { recursive: true } })).status,
+    200,
+  );
   assert.equal((await call('plugin:fs|write_text_file', { path: file, data: 'W-2 from Acme' })).status, 200);
   assert.deepEqual(await call('plugin:fs|read_text_file', { path: file }), { status: 200, body: '"W-2 from Acme"' });
   const refused = await call('plugin:fs|read_text_file', { path: '/etc/hosts' });
@@ -76,7 +82,11 @@ test('the security policy blocks origins outside connect-src', async () => {
   await page.goto(address);
   await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   const results = await page.evaluate(async () => {
-    const attempt = (url) => fetch(url).then(() => 'answered', () => 'failed');
+    const attempt = (url) =>
+      fetch(url).then(
+        () => 'answered',
+        () => 'failed',
+      );
     return {
       unlisted: await attempt('https://example.com/data.json'),
       listed: await attempt('https://api.anthropic.com/v1/messages'),

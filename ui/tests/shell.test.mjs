@@ -81,7 +81,13 @@ async function waitForEventStream(page) {
   const dialog = page.getByRole('dialog', { name: 'Export Tax Return' });
   for (let attempt = 0; attempt < 50; attempt++) {
     await server.invoke('plugin:event|emit', { event: 'export:open' });
-    if (await dialog.waitFor({ timeout: 200 }).then(() => true, () => false)) break;
+    if (
+      await dialog.waitFor({ timeout: 200 }).then(
+        () => true,
+        () => false,
+      )
+    )
+      break;
   }
   await server.invoke('plugin:event|emit', { event: 'navigate:to', payload: 'voice' });
   await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
@@ -221,7 +227,10 @@ test('a crash inside the Agent Tasks page stays in its section while the navigat
   const nav = page.getByRole('navigation', { name: 'Main navigation' });
   await nav.getByRole('button', { name: 'Agent Tasks' }).click();
   await page.getByRole('heading', { name: 'Agent Tasks crashed' }).waitFor();
-  assert.ok(consoleLines.some((line) => line.startsWith('[SectionErrorBoundary:Agent Tasks]')), consoleLines.join('\n'));
+  assert.ok(
+    consoleLines.some((line) => line.startsWith('[SectionErrorBoundary:Agent Tasks]')),
+    consoleLines.join('\n'),
+  );
 
   await nav.getByRole('button', { name: 'Checklist' }).click();
   await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
@@ -271,11 +280,23 @@ test('the OCR Support dialog installs with Homebrew and pip, and the settings ca
   await dialog.getByText('OCR support installed successfully.').waitFor();
   const log = await dialog.getByLabel('Installation log').textContent();
   assert.match(log, /^\$ .*\/bin\/brew install python tesseract\n\[brew\] ==> Installing python and tesseract\n/);
-  assert.match(log, /\$ .*\/bin\/python3 -m pip install --user --break-system-packages pillow pytesseract\n\[pip\] Successfully installed pillow pytesseract\n$/);
-  assert.deepEqual(await dialog.locator('.ocr-status li span[aria-hidden]').allTextContents(), ['✓', '✓', '✓', '✓', '✓']);
+  assert.match(
+    log,
+    /\$ .*\/bin\/python3 -m pip install --user --break-system-packages pillow pytesseract\n\[pip\] Successfully installed pillow pytesseract\n$/,
+  );
+  assert.deepEqual(await dialog.locator('.ocr-status li span[aria-hidden]').allTextContents(), [
+    '✓',
+    '✓',
+    '✓',
+    '✓',
+    '✓',
+  ]);
   await page.screenshot({ path: screenshotPath('ocr-dialog.png') });
   await dialog.getByRole('button', { name: 'Close' }).click();
-  await until(async () => (await page.getByTestId('ocr-state').textContent()) === 'Installed and ready', 'the new probe');
+  await until(
+    async () => (await page.getByTestId('ocr-state').textContent()) === 'Installed and ready',
+    'the new probe',
+  );
   await page.close();
 });
 
@@ -327,8 +348,9 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   // With the switch on, the page's own log lines reach ombrel.log through the log plug-in.
   await page.getByRole('button', { name: 'Save settings' }).click();
   await until(
-    async () => (await server.invoke('read_recent_log_lines', { count: 200 })).includes('[settings] AI provider re-selected:'),
-    'the page\'s log line in ombrel.log',
+    async () =>
+      (await server.invoke('read_recent_log_lines', { count: 200 })).includes('[settings] AI provider re-selected:'),
+    "the page's log line in ombrel.log",
   );
   await page.getByRole('button', { name: 'Copy last 200 lines' }).click();
   await page.getByRole('button', { name: 'Copied ✓' }).waitFor();
@@ -363,24 +385,35 @@ test('the export dialog generates the return and exports for a tax professional'
   await chooseFolder();
   await start.click();
   await dialog.getByRole('alert').waitFor();
-  assert.equal(await dialog.getByRole('alert').textContent(), 'Error: taxpayer.json not found — cannot generate return');
+  assert.equal(
+    await dialog.getByRole('alert').textContent(),
+    'Error: taxpayer.json not found — cannot generate return',
+  );
 
   // A W-2 household that owes 71.50.
-  cpSync(join(repo, 'tests', 'fixtures', 'returns', 'w2-owes', 'data'), join(home, 'Taxes', 'data'), { recursive: true });
+  cpSync(join(repo, 'tests', 'fixtures', 'returns', 'w2-owes', 'data'), join(home, 'Taxes', 'data'), {
+    recursive: true,
+  });
   await start.click();
   await dialog.getByText('Tax return generated!').waitFor();
   const returnFolder = join(exportsFolder, 'Ombrel-2025-Return');
   assert.match(await dialog.getByRole('status').textContent(), new RegExp(`\\d+ files saved to ${returnFolder}`));
   assert.ok(existsSync(join(returnFolder, 'federal', 'Form-1040.pdf')));
   await page.screenshot({ path: screenshotPath('export-return.png') });
-  assert.match(await dialog.locator('.export-tiles').textContent(), /ResultOwed: \$71\.50Validation(No issues|\d+ warnings?|\d+ errors?)/);
+  assert.match(
+    await dialog.locator('.export-tiles').textContent(),
+    /ResultOwed: \$71\.50Validation(No issues|\d+ warnings?|\d+ errors?)/,
+  );
   await dialog.getByRole('button', { name: 'Close' }).click();
 
   // Opened again it starts over: the tax-pro mode, no folder.
   await page.keyboard.press('Control+Shift+E');
   assert.equal(await dialog.getByRole('button', { name: /Export for Tax Pro/ }).getAttribute('aria-pressed'), 'true');
   assert.equal(await dialog.getByLabel('Export location').inputValue(), '');
-  writeFileSync(join(home, 'Taxes', 'data', '2025-checklist.md'), '# 2025 checklist\n- [x] W-2 from Harbor\n- [ ] 1099-INT\n');
+  writeFileSync(
+    join(home, 'Taxes', 'data', '2025-checklist.md'),
+    '# 2025 checklist\n- [x] W-2 from Harbor\n- [ ] 1099-INT\n',
+  );
   await chooseFolder();
   await dialog.getByRole('button', { name: 'Export', exact: true }).click();
   await dialog.getByText('Export complete!').waitFor();
@@ -393,7 +426,7 @@ test('the export dialog generates the return and exports for a tax professional'
   await page.close();
 });
 
-test('the tax summary shows the workspace\'s return and follows every saved document', async () => {
+test("the tax summary shows the workspace's return and follows every saved document", async () => {
   // The export test above left the W-2 household (owes 71.50) in the working folder.
   const { page } = await openApp();
   await page.getByRole('button', { name: 'AI Tax Advisor' }).click();
@@ -415,15 +448,27 @@ test('the tax summary shows the workspace\'s return and follows every saved docu
   await page.screenshot({ path: screenshotPath('review-summary.png') });
 
   // The Tax Computation section lists the lines; the State Return section the SC worksheet.
-  await page.getByRole('navigation', { name: 'Review sections' }).getByRole('button', { name: 'Tax Computation' }).click();
+  await page
+    .getByRole('navigation', { name: 'Review sections' })
+    .getByRole('button', { name: 'Tax Computation' })
+    .click();
   await page.getByRole('rowheader', { name: 'Line 16: Tax (from tax table/brackets)' }).waitFor();
   assert.equal(
-    await page.getByRole('row', { name: /^Line 16: Tax \(from tax table\/brackets\)/ }).getByRole('cell').textContent(),
+    await page
+      .getByRole('row', { name: /^Line 16: Tax \(from tax table\/brackets\)/ })
+      .getByRole('cell')
+      .textContent(),
     '$5,071.5',
   );
   await page.getByRole('navigation', { name: 'Review sections' }).getByRole('button', { name: 'State Return' }).click();
   await page.getByRole('heading', { name: 'South Carolina (SC1040)' }).waitFor();
-  assert.equal(await page.getByRole('row', { name: /^SC withholding/ }).getByRole('cell').textContent(), '$2,000');
+  assert.equal(
+    await page
+      .getByRole('row', { name: /^SC withholding/ })
+      .getByRole('cell')
+      .textContent(),
+    '$2,000',
+  );
   await page.close();
 });
 

@@ -9,7 +9,7 @@ import { Modal } from '../frame/Modal';
 
 type Mode = 'tax-pro' | 'full-service';
 
-interface ReturnResult {
+export interface ReturnResult {
   exportDir: string;
   files: string[];
   validationErrors: number;
@@ -85,10 +85,10 @@ function ExportForm({ stats, onClose }: { stats: ChecklistStats; onClose: () => 
     setError(null);
     try {
       if (mode === 'full-service') {
-        const result = await invoke<ReturnResult>('generate_tax_return', { exportRoot: folder });
+        const result = await invoke('generate_tax_return', { exportRoot: folder });
         setDone({ mode, result });
       } else {
-        const answer = await invoke<{ files: string[] }>('export_for_tax_pro', { exportRoot: folder });
+        const answer = await invoke('export_for_tax_pro', { exportRoot: folder });
         setDone({ mode, files: answer.files, folder });
       }
     } catch (failure) {
@@ -150,7 +150,13 @@ function ExportForm({ stats, onClose }: { stats: ChecklistStats; onClose: () => 
           Cancel
         </button>
         <button type="button" className="primary" disabled={!folder || running} onClick={() => void run()}>
-          {running ? (generating ? 'Generating return...' : 'Exporting...') : generating ? 'Generate Tax Return' : 'Export'}
+          {running
+            ? generating
+              ? 'Generating return...'
+              : 'Exporting...'
+            : generating
+              ? 'Generate Tax Return'
+              : 'Export'}
         </button>
       </div>
     </>

@@ -1,6 +1,6 @@
 // The content of one review section. Sections whose screens are not built yet show only their
 // title and description above a note.
-import type { ReviewSection } from '../frame/reviewSections';
+import type { ReviewSection } from './reviewSections';
 import { StateReturnSection } from './StateReturnSection';
 import { TaxComputationSection } from './TaxComputationSection';
 

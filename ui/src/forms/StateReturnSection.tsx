@@ -1,9 +1,7 @@
 // The "State Return" section: the South Carolina worksheet, or why no state return was
 // computed (and that the state liability is unknown, never zero).
-import { useEffect, useState } from 'react';
-import { computeReturn, wholeDollars, type StateReturn } from './returnComputation';
-
-type State = { kind: 'working' } | { kind: 'done'; state: StateReturn } | { kind: 'failed'; error: string };
+import { wholeDollars } from './returnComputation';
+import { useReturnComputation } from './useReturnComputation';
 
 function NotComputed({ stateCode }: { stateCode: string }) {
   return (
@@ -23,23 +21,12 @@ function NotComputed({ stateCode }: { stateCode: string }) {
 }
 
 export function StateReturnSection() {
-  const [state, setState] = useState<State>({ kind: 'working' });
-
-  useEffect(() => {
-    let live = true;
-    computeReturn().then(
-      (answer) => live && setState({ kind: 'done', state: answer?.stateReturn ?? { state: 'UNSUPPORTED', stateCode: '' } }),
-      (error: unknown) => live && setState({ kind: 'failed', error: String(error) }),
-    );
-    return () => {
-      live = false;
-    };
-  }, []);
-
-  if (state.kind === 'working') return <p role="status">Computing your state return...</p>;
-  if (state.kind === 'failed') return <p role="alert">Error: {state.error}</p>;
-  const sc = state.state.state === 'SC' ? state.state.output : undefined;
-  if (!sc) return <NotComputed stateCode={state.state.stateCode ?? ''} />;
+  const { answer, error } = useReturnComputation();
+  if (error && !answer) return <p role="alert">Error: {error}</p>;
+  if (!answer) return <p role="status">Computing your state return...</p>;
+  const stateReturn = answer.stateReturn ?? { state: 'UNSUPPORTED', stateCode: '' };
+  const sc = stateReturn.state === 'SC' ? stateReturn.output : undefined;
+  if (!sc) return <NotComputed stateCode={stateReturn.stateCode ?? ''} />;
   const refund = sc.scRefundOrOwed >= 0;
   const rows: [string, string][] = [
     ['SC taxable income', wholeDollars(sc.scTaxableIncome)],

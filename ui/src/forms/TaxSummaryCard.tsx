@@ -1,37 +1,13 @@
 // The live tax summary beside the review sections: the federal return of the workspace,
 // recomputed whenever a document is saved. A failed computation is logged and leaves the
 // previous figures.
-import { useEffect, useState } from 'react';
-import { appLog } from '../frame/appLog';
-import { DATA_SAVED, eventBus } from '../frame/eventBus';
-import { computeReturn, wholeDollars, type FederalReturn } from './returnComputation';
+import { wholeDollars } from './returnComputation';
+import { useReturnComputation } from './useReturnComputation';
 
 export function TaxSummaryCard() {
-  const [figures, setFigures] = useState<FederalReturn | null>(null);
-  const [filingStatus, setFilingStatus] = useState<string | null>(null);
-
-  useEffect(() => {
-    let live = true;
-    // Saves can come in quick succession: only the answer to the latest request is shown.
-    let latest = 0;
-    const recompute = () => {
-      const request = ++latest;
-      computeReturn().then(
-        (answer) => {
-          if (!live || request !== latest || !answer?.federal) return;
-          setFigures(answer.federal);
-          setFilingStatus(answer.filingStatus ?? null);
-        },
-        (error: unknown) => appLog.error('useTaxComputation', 'Error:', String(error)),
-      );
-    };
-    recompute();
-    const stop = eventBus.on(DATA_SAVED, recompute);
-    return () => {
-      live = false;
-      stop();
-    };
-  }, []);
+  const { answer } = useReturnComputation();
+  const figures = answer?.federal ?? null;
+  const filingStatus = answer?.filingStatus ?? null;
 
   const deductions =
     figures?.agi !== undefined && figures.taxableIncome !== undefined ? figures.agi - figures.taxableIncome : undefined;

@@ -39,7 +39,7 @@ export interface ReturnComputation {
 }
 
 export function computeReturn(): Promise<ReturnComputation> {
-  return invoke<ReturnComputation>('compute_return');
+  return invoke('compute_return');
 }
 
 // Whole dollars without a sign; "—" for a missing value.

@@ -3,6 +3,7 @@
 // page, the dialogs' open state, the theme and the keyboard shortcuts, and listens on the bus
 // for "navigate:to" and "export:open".
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { connectHostEvents } from '../bridge';
 import { ChatPanel } from '../assistant/ChatPanel';
 import type { ChecklistStats } from '../assistant/ChecklistView';
 import { VoiceControl } from '../assistant/VoiceControl';
@@ -15,12 +16,12 @@ import { setAppConfigValue } from './appConfig';
 import { ConsentDialog } from './ConsentDialog';
 import { SectionErrorBoundary } from './ErrorBoundary';
 import { eventBus, EXPORT_OPEN, NAVIGATE_TO } from './eventBus';
-import { mirrorHostEvents } from './hostEvents';
+
 import { NavigationBar } from './NavigationBar';
 import { OnboardingPlaceholder } from './OnboardingPlaceholder';
 import { PageContent } from './PageContent';
 import { pageInfo, readNavigation, type PageId } from './pages';
-import type { SectionRequest } from './ReviewPage';
+import type { SectionRequest } from '../forms/ReviewPage';
 import { matchShortcut, type ShortcutAction } from './shortcuts';
 import { startUp, type RulesUpdate } from './startup';
 import { applyTheme, asTheme, watchSystemTheme, type Theme } from './theme';
@@ -48,7 +49,7 @@ export function AppShell() {
   useEffect(() => {
     if (started.current) return;
     started.current = true;
-    void mirrorHostEvents();
+    connectHostEvents();
     startUp({
       onOcr: setOcrAvailable,
       onRulesUpdate: setRulesUpdate,
@@ -75,7 +76,9 @@ export function AppShell() {
 
   const chooseTheme = (next: Theme) => {
     setTheme(next);
-    setAppConfigValue('theme', next).catch((error: unknown) => appLog.warn('app', 'saving the theme failed:', String(error)));
+    setAppConfigValue('theme', next).catch((error: unknown) =>
+      appLog.warn('app', 'saving the theme failed:', String(error)),
+    );
   };
 
   const navigate = useCallback((payload: unknown) => {

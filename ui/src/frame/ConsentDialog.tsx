@@ -48,9 +48,9 @@ export function ConsentDialog({ open, provider, onClose }: ConsentDialogProps) {
     <Modal title="Tax Return Information Disclosure & AI Consent (IRC §7216 Notice)" className="consent-dialog">
       <p className="subtitle">Review how Ombrel handles your tax data before enabling optional remote AI features.</p>
       <div className="note highlight">
-        <strong>Ombrel&apos;s tax engine runs 100% locally on your machine.</strong>{' '}
-        All federal and state tax calculations, schedules, and worksheets are computed on your device without sending
-        return data to any remote server.
+        <strong>Ombrel&apos;s tax engine runs 100% locally on your machine.</strong> All federal and state tax
+        calculations, schedules, and worksheets are computed on your device without sending return data to any remote
+        server.
       </div>
       <p>
         Optional <strong>AI Advisor</strong>, <strong>Document Extraction</strong>, and <strong>Voice (Zeru)</strong>{' '}

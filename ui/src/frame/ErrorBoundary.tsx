@@ -83,7 +83,9 @@ export class SectionErrorBoundary extends Component<SectionBoundaryProps, Sectio
   }
 
   componentDidCatch(error: unknown, info: ErrorInfo): void {
-    appLog.error(`SectionErrorBoundary:${this.props.name}`, messageOf(error), { componentStack: info.componentStack ?? '' });
+    appLog.error(`SectionErrorBoundary:${this.props.name}`, messageOf(error), {
+      componentStack: info.componentStack ?? '',
+    });
   }
 
   componentDidUpdate(previous: SectionBoundaryProps): void {

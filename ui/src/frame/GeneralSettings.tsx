@@ -19,11 +19,11 @@ export function GeneralSettings({ workingDirectory }: { workingDirectory?: strin
 
   useEffect(() => {
     let live = true;
-    invoke<string>('get_user_config_path').then(
+    invoke('get_user_config_path').then(
       (path) => live && setConfigPath(path),
       (error: unknown) => appLog.warn('settings', 'config path unavailable:', String(error)),
     );
-    invoke<string>('get_user_config_dir').then(
+    invoke('get_user_config_dir').then(
       (dir) => live && setConfigDir(dir),
       (error: unknown) => appLog.warn('settings', 'config folder unavailable:', String(error)),
     );

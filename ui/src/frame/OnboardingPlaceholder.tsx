@@ -5,7 +5,13 @@ import { invoke } from '../bridge';
 import { appLog } from './appLog';
 import { pickFolder } from './hostDialogs';
 
-export function OnboardingPlaceholder({ taxYear, onComplete }: { taxYear: number; onComplete: (folder: string) => void }) {
+export function OnboardingPlaceholder({
+  taxYear,
+  onComplete,
+}: {
+  taxYear: number;
+  onComplete: (folder: string) => void;
+}) {
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState<string | null>(null);
 

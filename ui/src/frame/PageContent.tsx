@@ -5,7 +5,7 @@ import { ChecklistView, type ChecklistStats } from '../assistant/ChecklistView';
 import { VoicePage } from '../assistant/VoicePage';
 import { throwIfPageShouldFail } from './failurePoint';
 import type { PageId } from './pages';
-import { ReviewPage, type SectionRequest } from './ReviewPage';
+import { ReviewPage, type SectionRequest } from '../forms/ReviewPage';
 import { SettingsPage } from './SettingsPage';
 
 interface PageContentProps {

@@ -1,12 +1,12 @@
 // The settings page: general preferences, the AI provider, debug logging and OCR support. It
 // reads the configuration afresh each time it opens, so it shows what was last saved.
 import { useEffect, useState } from 'react';
-import { AiProviderSettings } from './AiProviderSettings';
+import { AiProviderSettings } from '../assistant/AiProviderSettings';
 import { appLog } from './appLog';
 import { loadAppConfig, type AppConfig } from './appConfig';
 import { DebugLoggingSettings } from './DebugLoggingSettings';
 import { GeneralSettings } from './GeneralSettings';
-import { OcrSupportCard } from './OcrSupportCard';
+import { OcrSupportCard } from '../intake/OcrSupportCard';
 
 interface SettingsPageProps {
   ocrAvailable: boolean | null;
@@ -37,7 +37,9 @@ export function SettingsPage({ ocrAvailable, onConfigureOcr }: SettingsPageProps
         <p>Loading…</p>
       ) : (
         <>
-          <GeneralSettings workingDirectory={typeof config.workingDirectory === 'string' ? config.workingDirectory : undefined} />
+          <GeneralSettings
+            workingDirectory={typeof config.workingDirectory === 'string' ? config.workingDirectory : undefined}
+          />
           <AiProviderSettings config={config} />
           <DebugLoggingSettings />
           <OcrSupportCard available={ocrAvailable} onConfigure={onConfigureOcr} />

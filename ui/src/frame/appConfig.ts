@@ -23,14 +23,14 @@ export interface AppConfig {
 }
 
 export function loadAppConfig(): Promise<AppConfig> {
-  return invoke<AppConfig>('load_app_config');
+  return invoke('load_app_config');
 }
 
 // Sets one key and saves; `undefined` removes the key.
 export function setAppConfigValue(key: string, value: unknown): Promise<AppConfig> {
-  return invoke<AppConfig>('set_app_config_value', value === undefined ? { key } : { key, value });
+  return invoke('set_app_config_value', value === undefined ? { key } : { key, value });
 }
 
 export function setWorkspaceRoot(path: string): Promise<string> {
-  return invoke<string>('set_workspace_root', { path });
+  return invoke('set_workspace_root', { path });
 }

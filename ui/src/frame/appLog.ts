@@ -17,8 +17,11 @@ let debugRead: Promise<boolean> | null = null;
 function readDebugSwitch(): Promise<boolean> {
   if (debugEnabled !== null) return Promise.resolve(debugEnabled);
   if (!debugRead) {
-    debugRead = invoke<boolean>('is_debug_logging_enabled')
-      .then((value) => value === true, () => false)
+    debugRead = invoke('is_debug_logging_enabled')
+      .then(
+        (value) => value === true,
+        () => false,
+      )
       .then((value) => {
         if (debugEnabled === null) debugEnabled = value;
         return debugEnabled;
@@ -68,12 +71,12 @@ export function isDebugLoggingEnabled(): Promise<boolean> {
 }
 
 export function getLogDirPath(): Promise<string> {
-  return invoke<string>('get_log_dir_path');
+  return invoke('get_log_dir_path');
 }
 
 export async function readRecentLogLines(count = 200): Promise<string> {
   try {
-    const text = await invoke<string>('read_recent_log_lines', { count });
+    const text = await invoke('read_recent_log_lines', { count });
     return typeof text === 'string' ? text : '';
   } catch {
     return '';

@@ -1,6 +1,7 @@
-// The front end's one in-process publish/subscribe bus. Parts talk to the screens through it:
-// the assistant's tools ask for a page ("navigate:to"), writers announce "data:saved", the
-// review panel asks for the export dialog ("export:open").
+// The front end's one in-process publish/subscribe bus. Every host event arrives here (the
+// bridge publishes it), and the screens talk to each other through it: the assistant's tools
+// ask for a page ("navigate:to"), the core's writers announce "data:saved", the review panel
+// asks for the export dialog ("export:open").
 //
 // Handlers run synchronously inside `emit`, in the order they were added. One that throws is
 // logged and the rest still run, so a faulty screen cannot silence the others.
@@ -16,20 +17,6 @@ export const SECTION_COMPLETE = 'section:complete';
 export const DATA_SAVED = 'data:saved';
 export const EXPORT_OPEN = 'export:open';
 export const RECORD_ADDED = 'record:added';
-
-// The core has a bus with the same events: its writers announce "data:saved", the assistant's
-// tools ask for pages and views. Every one of them reaches the screens' handlers here too.
-export const HOST_MIRRORED_EVENTS = [
-  NAVIGATE_TO,
-  RENDER_VIEW,
-  DISMISS_VIEW,
-  FILL_FIELD,
-  ITEM_SELECTED,
-  SECTION_COMPLETE,
-  DATA_SAVED,
-  EXPORT_OPEN,
-  RECORD_ADDED,
-] as const;
 
 export class EventBus {
   private readonly handlers = new Map<string, Set<BusHandler>>();

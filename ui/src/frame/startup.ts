@@ -17,14 +17,14 @@ export interface StartupHandlers {
 }
 
 export function selectAiProvider(): Promise<void> {
-  return invoke<{ name?: string }>('ai_provider_info').then(
+  return invoke('ai_provider_info').then(
     (info) => appLog.info('app', 'AI provider ready:', info?.name ?? ''),
     () => undefined,
   );
 }
 
 export function checkRulesUpdate(): Promise<RulesUpdate | null> {
-  return invoke<{ updateAvailable?: boolean; currentVersion?: string; latestVersion?: string }>('check_rules_update').then(
+  return invoke('check_rules_update').then(
     (status) =>
       status?.updateAvailable && status.currentVersion && status.latestVersion
         ? { currentVersion: status.currentVersion, latestVersion: status.latestVersion }

@@ -109,7 +109,12 @@ function OcrSupportContent() {
       {outcome === 'installed' && <p role="status">OCR support installed successfully.</p>}
       {outcome === 'incomplete' && <p role="alert">Some components are still missing — check the log above.</p>}
       <div className="modal-actions">
-        <button type="button" className="primary" disabled={installing || probing || !brew} onClick={() => void install()}>
+        <button
+          type="button"
+          className="primary"
+          disabled={installing || probing || !brew}
+          onClick={() => void install()}
+        >
           {installing ? 'Installing…' : 'Install OCR support'}
         </button>
       </div>

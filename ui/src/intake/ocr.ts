@@ -6,7 +6,7 @@ import { invoke, listen } from '../bridge';
 
 export const OCR_INSTALL_LOG = 'ocr-install-log';
 
-interface OcrStatus {
+export interface OcrStatus {
   python_path?: string | null;
   tesseract_path?: string | null;
   brew_path?: string | null;
@@ -42,12 +42,13 @@ export function capabilityFrom(status: OcrStatus): OcrCapability {
   };
 }
 
-export const ocrReady = (capability: OcrCapability) => capability.python && capability.pytesseract && capability.tesseract;
+export const ocrReady = (capability: OcrCapability) =>
+  capability.python && capability.pytesseract && capability.tesseract;
 
 // A fresh probe of the host; null when the probe could not be asked at all.
 export async function probeOcrCapability(): Promise<OcrCapability | null> {
   try {
-    return capabilityFrom((await invoke<OcrStatus>('probe_ocr_capability')) ?? {});
+    return capabilityFrom((await invoke('probe_ocr_capability')) ?? {});
   } catch {
     return null;
   }

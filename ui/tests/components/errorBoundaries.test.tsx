@@ -61,8 +61,12 @@ describe('SectionErrorBoundary', () => {
     );
     expect(container.querySelector('details pre')?.textContent).toBe('Agent Tasks exploded');
     expect(container.querySelector('nav button')?.textContent).toBe('Checklist');
-    const logged = (console.error as unknown as { mock: { calls: unknown[][] } }).mock.calls.map((call) => String(call[0]));
-    expect(logged.some((line) => line.startsWith('[SectionErrorBoundary:Agent Tasks] Agent Tasks exploded'))).toBe(true);
+    const logged = (console.error as unknown as { mock: { calls: unknown[][] } }).mock.calls.map((call) =>
+      String(call[0]),
+    );
+    expect(logged.some((line) => line.startsWith('[SectionErrorBoundary:Agent Tasks] Agent Tasks exploded'))).toBe(
+      true,
+    );
 
     failing = false;
     click('Reload section');

@@ -1,35 +1,42 @@
-import { describe, expect, it, vi } from 'vitest';
-import type { EventHandler } from '../../src/bridge';
+import { describe, expect, it } from 'vitest';
+import type { Json } from '../../src/bridge';
 
-// The page side of the host's event stream: whatever the bridge delivers for an event name.
-const hostListeners = new Map<string, EventHandler>();
-vi.mock('../../src/bridge', () => ({
-  listen: (event: string, handler: EventHandler) => {
-    hostListeners.set(event, handler);
-    return Promise.resolve(() => hostListeners.delete(event));
+// The window's transport: the host injects an object that answers calls and pushes events.
+const calls: string[] = [];
+let pushEvent: (event: string, payload: Json) => void = () => undefined;
+window.__OMBREL_HOST__ = {
+  invoke: (name: string) => {
+    calls.push(name);
+    return Promise.resolve(name === 'plugin:event|listen' ? calls.length : null);
   },
-  invoke: () => Promise.resolve(null),
-}));
+  onEvent: (handler) => {
+    pushEvent = handler;
+  },
+};
 
-const { EventBus, DATA_SAVED, NAVIGATE_TO } = await import('../../src/frame/eventBus');
-const { mirrorHostEvents } = await import('../../src/frame/hostEvents');
+const { connectHostEvents, listen } = await import('../../src/bridge');
+const { DATA_SAVED, NAVIGATE_TO, eventBus } = await import('../../src/frame/eventBus');
 
-describe('mirrorHostEvents', () => {
-  it('hands the core\u2019s "data:saved" and "navigate:to" to the front end\u2019s handlers once', async () => {
-    const bus = new EventBus();
-    const saved: unknown[] = [];
-    const navigations: unknown[] = [];
-    bus.on(DATA_SAVED, (payload) => saved.push(payload));
-    bus.on(NAVIGATE_TO, (payload) => navigations.push(payload));
+describe('host events on the one bus', () => {
+  it('hands each host event to every handler exactly once, whether added on the bus or by listen', async () => {
+    const seen: string[] = [];
+    connectHostEvents();
+    connectHostEvents();
+    const stopBus = eventBus.on(DATA_SAVED, (payload) => seen.push(`bus ${String(payload)}`));
+    const stopListen = await listen(DATA_SAVED, (payload) => seen.push(`listen ${String(payload)}`));
+    const stopNavigate = eventBus.on(NAVIGATE_TO, (payload) => seen.push(`navigate ${String(payload)}`));
 
-    const stop = await mirrorHostEvents(bus);
-    hostListeners.get('data:saved')!({ name: 'income/w2' });
-    hostListeners.get('navigate:to')!('review:credits');
+    pushEvent('data:saved', 'income/w2');
+    pushEvent('navigate:to', 'review:credits');
+    pushEvent('ocr-install-log', 'nobody listens');
 
-    expect(saved).toEqual([{ name: 'income/w2' }]);
-    expect(navigations).toEqual(['review:credits']);
-    expect(await mirrorHostEvents(bus)).toBe(stop);
-    stop();
-    expect(hostListeners.size).toBe(0);
+    expect(seen).toEqual(['bus income/w2', 'listen income/w2', 'navigate review:credits']);
+
+    stopListen();
+    pushEvent('data:saved', 'personal/taxpayer');
+    expect(seen.slice(3)).toEqual(['bus personal/taxpayer']);
+    expect(calls).toEqual(['plugin:event|listen', 'plugin:event|unlisten']);
+    stopBus();
+    stopNavigate();
   });
 });

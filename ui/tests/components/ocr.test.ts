@@ -5,7 +5,13 @@ describe('capabilityFrom', () => {
   it.each([
     [
       'everything found and importing',
-      { python_path: '/usr/bin/python3', pil_ok: true, pytesseract_ok: true, tesseract_ok: true, tesseract_path: '/usr/bin/tesseract' },
+      {
+        python_path: '/usr/bin/python3',
+        pil_ok: true,
+        pytesseract_ok: true,
+        tesseract_ok: true,
+        tesseract_path: '/usr/bin/tesseract',
+      },
       { python: true, pytesseract: true, tesseract: true, brewAvailable: false },
     ],
     [
@@ -15,7 +21,13 @@ describe('capabilityFrom', () => {
     ],
     [
       'python without pillow, tesseract missing, Homebrew found',
-      { python_path: '/usr/bin/python3', pil_ok: false, pytesseract_ok: true, tesseract_ok: false, brew_path: '/opt/homebrew/bin/brew' },
+      {
+        python_path: '/usr/bin/python3',
+        pil_ok: false,
+        pytesseract_ok: true,
+        tesseract_ok: false,
+        brew_path: '/opt/homebrew/bin/brew',
+      },
       { python: false, pytesseract: true, tesseract: false, brewAvailable: true },
     ],
   ])('%s', (_name, status, expected) => {

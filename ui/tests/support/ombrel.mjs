@@ -31,7 +31,12 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 export async function startSecretService(home) {
   const runtime = join(home, 'runtime');
   mkdirSync(runtime, { recursive: true, mode: 0o700 });
-  const baseEnv = { ...process.env, HOME: home, XDG_RUNTIME_DIR: runtime, XDG_DATA_HOME: join(home, '.local', 'share') };
+  const baseEnv = {
+    ...process.env,
+    HOME: home,
+    XDG_RUNTIME_DIR: runtime,
+    XDG_DATA_HOME: join(home, '.local', 'share'),
+  };
   const bus = spawnSync('dbus-daemon', ['--session', '--fork', '--print-address=1', '--print-pid=1'], {
     env: baseEnv,
     encoding: 'utf8',
@@ -47,8 +52,14 @@ export async function startSecretService(home) {
   for (let attempt = 0; attempt < 100; attempt++) {
     const owner = spawnSync(
       'dbus-send',
-      ['--session', '--dest=org.freedesktop.DBus', '--print-reply', '/org/freedesktop/DBus',
-        'org.freedesktop.DBus.NameHasOwner', 'string:org.freedesktop.secrets'],
+      [
+        '--session',
+        '--dest=org.freedesktop.DBus',
+        '--print-reply',
+        '/org/freedesktop/DBus',
+        'org.freedesktop.DBus.NameHasOwner',
+        'string:org.freedesktop.secrets',
+      ],
       { env, encoding: 'utf8' },
     );
     if (owner.stdout.includes('boolean true')) {

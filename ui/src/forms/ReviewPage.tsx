@@ -3,8 +3,8 @@
 // walks the sections one by one.
 import { useEffect, useState } from 'react';
 import { AiTaxAdvisor } from '../assistant/AiTaxAdvisor';
-import { ReviewSectionContent } from '../forms/ReviewSectionContent';
-import { TaxSummaryCard } from '../forms/TaxSummaryCard';
+import { ReviewSectionContent } from './ReviewSectionContent';
+import { TaxSummaryCard } from './TaxSummaryCard';
 import { REVIEW_SECTIONS, sectionForAdvisorTopic, sectionIndex } from './reviewSections';
 
 export interface SectionRequest {

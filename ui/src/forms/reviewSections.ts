@@ -8,7 +8,12 @@ export interface ReviewSection {
 }
 
 export const REVIEW_SECTIONS: readonly ReviewSection[] = [
-  { id: 'personal', title: 'Personal Information', icon: '👤', description: 'Filing status, dependents, and personal details' },
+  {
+    id: 'personal',
+    title: 'Personal Information',
+    icon: '👤',
+    description: 'Filing status, dependents, and personal details',
+  },
   { id: 'income', title: 'Income', icon: '💰', description: 'W-2s, 1099s, business and rental income' },
   {
     id: 'capital-gains',
@@ -17,7 +22,12 @@ export const REVIEW_SECTIONS: readonly ReviewSection[] = [
     description: '1099-B brokerage transactions → Form 8949 / Schedule D',
   },
   { id: 'gambling', title: 'Gambling', icon: '🎲', description: 'W-2G winnings → Schedule 1 line 8b' },
-  { id: 'adjustments', title: 'Adjustments', icon: '📝', description: 'HSA, retirement contributions, student loan interest' },
+  {
+    id: 'adjustments',
+    title: 'Adjustments',
+    icon: '📝',
+    description: 'HSA, retirement contributions, student loan interest',
+  },
   { id: 'deductions', title: 'Deductions', icon: '✂️', description: 'Standard vs itemized deduction comparison' },
   { id: 'credits', title: 'Credits', icon: '✨', description: 'Child tax credit, education credits, energy credits' },
   { id: 'tax', title: 'Tax Computation', icon: '🧮', description: 'Line-by-line Form 1040 calculation' },
@@ -27,7 +37,12 @@ export const REVIEW_SECTIONS: readonly ReviewSection[] = [
     icon: '💳',
     description: 'Withholdings, estimated payments, refund or balance due',
   },
-  { id: 'state', title: 'State Return', icon: '🏛️', description: 'Resident-state return computed from your federal figures' },
+  {
+    id: 'state',
+    title: 'State Return',
+    icon: '🏛️',
+    description: 'Resident-state return computed from your federal figures',
+  },
   { id: 'review', title: 'Review & Export', icon: '📋', description: 'Final review of all forms and export' },
 ];
 

@@ -3,8 +3,8 @@
 // provider is forgotten and chosen again so the next request uses the new settings.
 import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { invoke } from '../bridge';
-import { appLog } from './appLog';
-import { setAppConfigValue, type AppConfig } from './appConfig';
+import { appLog } from '../frame/appLog';
+import { setAppConfigValue, type AppConfig } from '../frame/appConfig';
 
 export const PROVIDER_CHOICES = [
   { value: '', label: 'Auto-detect' },
@@ -112,7 +112,7 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
       await setAppConfigValue('geminiModel', fields.geminiModel.trim() || DEFAULT_GEMINI_MODEL);
       await setAppConfigValue('geminiVoice', fields.geminiVoice);
       await invoke('reset_ai_provider');
-      invoke<{ name?: string }>('ai_provider_info').then(
+      invoke('ai_provider_info').then(
         (info) => appLog.info('settings', 'AI provider re-selected:', info?.name ?? ''),
         () => undefined,
       );

@@ -1,0 +1,92 @@
+// Payments: the refundable credits (earned income credit, additional child tax credit, net
+// premium tax credit), withholding and estimated tax, line 33, and the refund or amount owed.
+
+#include <algorithm>
+
+#include "engine/calculators/eic.h"
+#include "engine/calculators/form8962.h"
+#include "engine/federal/return_worksheet.h"
+
+namespace ombrel::federal {
+namespace {
+
+// EIC qualifying child: under 19, or under 24 as a full-time student (IRC §152(c)(3)).
+constexpr int kEicChildAgeLimit = 19;
+constexpr int kEicStudentAgeLimit = 24;
+
+void earnedIncomeCredit(FederalWorksheet& w) {
+  const TaxComputationInput& input = w.input;
+  const IncomeFigures& income = w.income;
+  int eicChildren = 0;
+  for (const Dependent& d : input.dependents) {
+    const auto age = ageAtYearEnd(input.taxYear, d.dateOfBirth);
+    if (d.isDisabled || !age || *age < kEicChildAgeLimit || (*age < kEicStudentAgeLimit && d.isFullTimeStudent)) ++eicChildren;
+  }
+  eicChildren = std::max(w.credits.children, eicChildren);
+  w.payments.eic = computeEarnedIncomeCredit({w.credits.earned.earnedIncome, w.adjustments.agi, eicChildren, w.status,
+                                              income.interest + income.ordinaryDividends + std::max(0.0, income.capital)},
+                                             w.rules)
+                       .credit;
+  if (w.payments.eic > 0) w.add("27", "Earned income credit (EIC)", w.payments.eic);
+  if (w.credits.additionalChildCredit > 0) {
+    w.add("28", "Additional child tax credit (ACTC)", w.credits.additionalChildCredit);
+  }
+}
+
+void premiumTaxCredit(FederalWorksheet& w) {
+  const TaxComputationInput& input = w.input;
+  if (input.annualSLCSP.value_or(0.0) <= 0 && input.annualAdvancePTC.value_or(0.0) <= 0) return;
+  PremiumTaxCreditInput ptc;
+  ptc.householdIncome = w.adjustments.agi + (w.income.socialSecurity - w.income.taxableSocialSecurity);
+  ptc.householdSize = w.adjustments.householdSize;
+  ptc.annualPremium = input.annualPremium.value_or(0.0);
+  ptc.annualSLCSP = input.annualSLCSP.value_or(0.0);
+  ptc.annualAdvancePTC = input.annualAdvancePTC.value_or(0.0);
+  ptc.filingStatus = w.status;
+  ptc.monthsCovered = w.adjustments.coverageMonths;
+  const PremiumTaxCreditOutput p = computePremiumTaxCredit(ptc);
+  w.payments.netPremiumCredit = p.netPTC;
+  if (p.annualPTC > 0 || p.netPTC != 0) {
+    w.add("26-8962", p.netPTC >= 0 ? "Net premium tax credit (Form 8962)" : "Premium tax credit repayment (Form 8962)", p.netPTC);
+  }
+}
+
+}  // namespace
+
+void paymentsStep(FederalWorksheet& w) {
+  const TaxComputationInput& input = w.input;
+  PaymentFigures& f = w.payments;
+
+  earnedIncomeCredit(w);
+  premiumTaxCredit(w);
+
+  double otherWithholding = 0, brokerWithholding = 0, gamblingWithholding = 0;
+  for (const Interest1099& i : input.income1099Int) otherWithholding += i.fedWithholding.value_or(0.0);
+  for (const Dividend1099& d : input.income1099Div) otherWithholding += d.fedWithholding.value_or(0.0);
+  for (const Nec1099& n : input.income1099NEC) otherWithholding += n.fedWithholding.value_or(0.0);
+  for (const Form1099BTransaction& t : input.form1099BTransactions) brokerWithholding += t.federalWithholding.value_or(0.0);
+  for (const GamblingWinning& g : input.gamblingWinnings) gamblingWithholding += g.federalWithholding.value_or(0.0);
+  const double w2Withholding = w.schedules.w2Withholding;
+  const double retirementWithholding = w.income.retirementWithholding;
+  const double estimated = input.estimatedTaxPaid.value_or(0.0);
+  f.payments = w2Withholding + otherWithholding + brokerWithholding + gamblingWithholding + retirementWithholding + estimated +
+               w.credits.additionalChildCredit + f.eic + w.credits.refundableAoc + f.netPremiumCredit;
+  w.add("25a", "Federal income tax withheld (W-2)", w2Withholding);
+  if (brokerWithholding > 0) w.add("25b-1099B", "Federal income tax withheld (1099-B)", brokerWithholding);
+  if (gamblingWithholding > 0) w.add("25c-W2G", "Federal income tax withheld (W-2G)", gamblingWithholding);
+  if (retirementWithholding > 0) w.add("25b-1099R", "Federal income tax withheld (1099-R)", retirementWithholding);
+  if (estimated > 0) w.add("26", "Estimated tax payments", estimated);
+  w.add("33", "Total payments", f.payments);
+}
+
+void refundStep(FederalWorksheet& w) {
+  PaymentFigures& f = w.payments;
+  f.balance = f.payments - w.otherTaxes.totalTax;
+  if (f.balance >= 0) {
+    w.add("34", "Overpayment (refund)", f.balance);
+  } else {
+    w.add("37", "Amount you owe", -f.balance);
+  }
+}
+
+}  // namespace ombrel::federal

@@ -1,9 +1,14 @@
 // Commands of the assistant subsystem for the front end: the selected AI provider, completions
 // (streamed ones deliver their pieces as host events) and masking.
 
+#include <mutex>
+
 #include "assistant/ai_service.h"
 #include "assistant/redact_pii.h"
+#include "assistant/tax_advisor_page.h"
+#include "assistant/tax_profile.h"
 #include "core/event_bus.h"
+#include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
 
@@ -19,9 +24,46 @@ Result<Json> ok(Json value = nullptr) {
   return Result<Json>::success(std::move(value));
 }
 
+TaxAdvisorPage& advisorPage() {
+  static TaxAdvisorPage page;
+  return page;
+}
+
+// The assistant's profile session: empty at start, in memory only.
+struct AssistantProfile {
+  std::mutex mutex;
+  ProfileSession session = newProfileSession();
+};
+AssistantProfile& assistantProfile() {
+  static AssistantProfile profile;
+  return profile;
+}
+
 }  // namespace
 
 void registerAssistantCommands(CommandTable& table) {
+  // The AI Tax Advisor page: its session rebuilt from the workspace (on opening and on every
+  // "data:saved"), and an answer given on the page.
+  table.add("tax_advisor_view", {}, [](const Json&) { return ok(advisorPage().refresh(currentWorkspace())); });
+  table.add("tax_advisor_answer", {{"questionId"}, {"value", ArgKind::Any}}, [](const Json& args) {
+    return ok(advisorPage().answer(currentWorkspace(), args.at("questionId").get<std::string>(), args.at("value")));
+  });
+  // The assistant's own profile session.
+  table.add("tax_profile_status", {}, [](const Json&) {
+    std::lock_guard lock(assistantProfile().mutex);
+    return ok(profileStatus(assistantProfile().session));
+  });
+  table.add("tax_profile_summary", {}, [](const Json&) {
+    std::lock_guard lock(assistantProfile().mutex);
+    return ok(profileSummary(assistantProfile().session));
+  });
+  table.add("tax_profile_answer", {{"questionId"}, {"value", ArgKind::Any}}, [](const Json& args) {
+    std::lock_guard lock(assistantProfile().mutex);
+    auto [session, result] =
+        answerProfileQuestion(assistantProfile().session, args.at("questionId").get<std::string>(), args.at("value"));
+    assistantProfile().session = std::move(session);
+    return ok(toJson(result));
+  });
   table.add("ai_provider_info", {}, [](const Json&) { return ok(getAiProvider()->info()); });
   table.add("reset_ai_provider", {}, [](const Json&) {
     resetAiProvider();

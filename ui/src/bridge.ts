@@ -8,6 +8,7 @@
 // - browser mode: HTTP to the local server, the per-run token in the X-Ombrel-Token header,
 //   host events as a server-sent event stream.
 
+import type { AdvisorAnswer, AdvisorView } from './assistant/taxAdvisor';
 import type { ReturnResult } from './forms/ExportDialog';
 import type { ReturnComputation } from './forms/returnComputation';
 import type { AppConfig } from './frame/appConfig';
@@ -64,6 +65,14 @@ export interface Commands {
   compute_return: Command<NoArgs, ReturnComputation>;
   generate_tax_return: Command<{ exportRoot: string }, ReturnResult>;
   export_for_tax_pro: Command<{ exportRoot: string }, { files: string[] }>;
+  // the data-entry document types
+  document_types: Command<NoArgs, Json[]>;
+  document_type: Command<{ id: string }, Json>;
+  document_type_for_income_document: Command<{ name: string; documentType?: string }, Json>;
+  document_type_for_checklist_item: Command<{ text: string }, Json>;
+  // the AI Tax Advisor page's profile
+  tax_advisor_view: Command<NoArgs, AdvisorView>;
+  tax_advisor_answer: Command<{ questionId: string; value: Json }, AdvisorAnswer>;
   // the assistant and reading documents
   ai_provider_info: Command<NoArgs, { name?: string }>;
   reset_ai_provider: Command<NoArgs, null>;

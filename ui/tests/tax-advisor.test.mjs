@@ -73,7 +73,7 @@ test('answering updates the forms and the completion at once, and the filing sta
   assert.equal(await page.getByText('Review what AI found and answer any remaining questions').count(), 1);
   const w2 = page.getByRole('article', { name: 'W-2 from Acme Corp' });
   assert.equal(await w2.getByText('Processed').count(), 1);
-  assert.equal(await w2.getByText('$50,000').count(), 2);  // wages and Medicare wages
+  assert.equal(await w2.getByText('$50,000').count(), 2); // wages and Medicare wages
   assert.equal(await w2.getByLabel('High confidence').count(), 4);
   assert.equal(await completion(page), '70%');
   assert.equal(await formStatus(page, 'ScheduleC'), 'included');
@@ -92,7 +92,10 @@ test('answering updates the forms and the completion at once, and the filing sta
   assert.equal(taxpayer().primaryFirstName, 'Ada');
 
   // A rental: Schedule E becomes required at once.
-  await page.getByRole('article', { name: 'Did you rent out any property this year?' }).getByRole('button', { name: 'Yes' }).click();
+  await page
+    .getByRole('article', { name: 'Did you rent out any property this year?' })
+    .getByRole('button', { name: 'Yes' })
+    .click();
   await page.locator('.advisor-forms li[data-form="Form8582"]').waitFor();
   assert.equal(await formStatus(page, 'ScheduleE'), 'included');
 
@@ -116,7 +119,10 @@ test('answering updates the forms and the completion at once, and the filing sta
   assert.equal(await formStatus(page, 'ScheduleE'), 'included');
 
   // A saved document is followed: a 1099-INT brings Schedule B.
-  await server.invoke('write_document', { name: 'income/1099-int-bank', value: { payerName: 'Bank', interestIncome: 40 } });
+  await server.invoke('write_document', {
+    name: 'income/1099-int-bank',
+    value: { payerName: 'Bank', interestIncome: 40 },
+  });
   await page.locator('.advisor-forms li[data-form="ScheduleB"]').waitFor();
   assert.equal(await page.getByRole('article', { name: '1099-INT from Bank' }).count(), 1);
 

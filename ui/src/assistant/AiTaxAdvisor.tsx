@@ -110,7 +110,11 @@ export function AiTaxAdvisor({ onOpenSection }: AiTaxAdvisorProps) {
             <h2 id="advisor-documents">Uploaded Documents</h2>
             {view.documents.length === 0 && <p className="advisor-muted">No income documents yet.</p>}
             {view.documents.map((document, index) => (
-              <article key={index} className="advisor-card advisor-document" aria-label={`${document.type} from ${document.issuer}`}>
+              <article
+                key={index}
+                className="advisor-card advisor-document"
+                aria-label={`${document.type} from ${document.issuer}`}
+              >
                 <header>
                   <strong>{document.type}</strong>
                   <span className="advisor-badge done">Processed</span>

@@ -52,14 +52,19 @@ export interface AdvisorView {
   forms: AdvisorForm[];
 }
 
+export interface AdvisorAnswer {
+  view: AdvisorView;
+  result: { formsAdded: string[]; completionPercentage: number; isComplete: boolean };
+}
+
 // Rebuilds the page's profile session from the workspace.
 export function loadAdvisorView(): Promise<AdvisorView> {
-  return invoke<AdvisorView>('tax_advisor_view');
+  return invoke('tax_advisor_view');
 }
 
 // Answers a question (or an uncertain field's card, by its field name).
 export async function answerAdvisorQuestion(questionId: string, value: Json): Promise<AdvisorView> {
-  const answer = await invoke<{ view: AdvisorView }>('tax_advisor_answer', { questionId, value });
+  const answer = await invoke('tax_advisor_answer', { questionId, value });
   return answer.view;
 }
 

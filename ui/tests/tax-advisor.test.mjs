@@ -131,3 +131,22 @@ test('answering updates the forms and the completion at once, and the filing sta
   await page.getByRole('heading', { name: 'Income', level: 2 }).waitFor();
   await page.close();
 });
+
+test('sections, the step bar and "Ask Zeru" lead to the review and the voice advisor', async () => {
+  let { page } = await openAdvisor();
+  const status = page.getByRole('complementary', { name: 'Completion Status' });
+  await status.getByRole('button', { name: /Rental Property/ }).click();
+  await page.getByRole('heading', { name: 'Income', level: 2 }).waitFor();
+  await page.close();
+
+  ({ page } = await openAdvisor());
+  assert.equal(await page.getByText('Step 2 of 4').count(), 1);
+  await page.getByRole('button', { name: 'Next →' }).click();
+  await page.getByRole('heading', { name: 'Review & Export', level: 2 }).waitFor();
+  await page.close();
+
+  ({ page } = await openAdvisor());
+  await page.getByRole('button', { name: 'Ask Zeru' }).click();
+  await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
+  await page.close();
+});

@@ -54,6 +54,10 @@ export function sectionIndex(id: string): number {
 const ADVISOR_TOPICS: Record<string, string> = {
   'self-employment': 'income',
   investments: 'capital-gains',
+  // The profile's other sections have no review section of their own name.
+  rental: 'income',
+  retirement: 'income',
+  hsa: 'adjustments',
 };
 
 export function sectionForAdvisorTopic(topic: string): string {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "frame/workspace_store.h"
+#include "host/command_table.h"
 #include "support/test_support.h"
 
 namespace ombrel {
@@ -91,6 +92,35 @@ TEST(TaxAdvisorPage, FilingStatusCodes) {
   EXPECT_EQ(filingStatusCode("Head of Household"), "hoh");
   EXPECT_EQ(filingStatusCode("Single"), "single");
   EXPECT_EQ(filingStatusCode("widowed"), "single");
+}
+
+// The page and the assistant reach their sessions through the command table; the assistant's
+// session is its own, untouched by the page's answers.
+TEST(TaxAdvisorPage, ThroughTheCommandTable) {
+  const testing::TempDir dir;
+  const std::string previousRoot = currentWorkspace().root();
+  currentWorkspace().setRoot(dir.path());
+  ASSERT_TRUE(
+      currentWorkspace().writeDocument("income/1099-nec", Json{{"payerName", "Client"}, {"nonemployeeComp", 40000}}).ok());
+  const CommandTable& table = commandTable();
+  const auto view = table.invoke("tax_advisor_view", Json::object());
+  const auto answered = table.invoke("tax_advisor_answer", Json{{"questionId", "health-insurance"}, {"value", true}});
+  const auto missingValue = table.invoke("tax_advisor_answer", Json{{"questionId", "over-65"}});
+  const auto assistant = table.invoke("tax_profile_answer", Json{{"questionId", "dependents"}, {"value", "2"}});
+  const auto status = table.invoke("tax_profile_status", Json::object());
+  const auto summary = table.invoke("tax_profile_summary", Json::object());
+  currentWorkspace().setRoot(previousRoot);
+
+  ASSERT_TRUE(view.ok()) << view.error();
+  EXPECT_EQ(view->at("documentsUploaded"), 1);
+  ASSERT_TRUE(answered.ok()) << answered.error();
+  EXPECT_EQ(answered->at("result").at("formsAdded"), Json::array({"Form8962"}));
+  EXPECT_FALSE(missingValue.ok());
+  ASSERT_TRUE(assistant.ok()) << assistant.error();
+  EXPECT_EQ(assistant->at("updatedProfile").at("dependents"), 2);
+  ASSERT_TRUE(status.ok() && summary.ok());
+  EXPECT_EQ(status->at("documentCount"), 0);
+  EXPECT_EQ(summary->at("keyFacts"), Json::array({"Dependents: 2"}));
 }
 
 }  // namespace

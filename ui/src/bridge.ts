@@ -1,7 +1,7 @@
 // The one way the screens reach the machine. `invoke(name, args)` calls an operation of the
 // host's command table and resolves with its JSON result, or rejects with the host's plain
 // error string, unchanged, for the screen to show or log. Host events ("data:saved",
-// "ocr-install-log", file-watch and child-process channels) arrive through `listen`.
+// "ocr-install-log", "extraction-progress", file-watch and child-process channels) arrive through `listen`.
 //
 // Two transports, picked once:
 // - the window: the host injects `window.__OMBREL_HOST__` (over Qt WebChannel) before the page runs;
@@ -13,6 +13,7 @@ import type { ReturnResult } from './forms/ExportDialog';
 import type { ReturnComputation } from './forms/returnComputation';
 import type { AppConfig } from './frame/appConfig';
 import { eventBus } from './frame/eventBus';
+import type { ExtractionResult } from './intake/extraction';
 import type { OcrStatus } from './intake/ocr';
 
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
@@ -78,6 +79,8 @@ export interface Commands {
   reset_ai_provider: Command<NoArgs, null>;
   probe_ocr_capability: Command<NoArgs, OcrStatus>;
   install_ocr_support: Command<NoArgs, null>;
+  parse_document: Command<{ path: string; password?: string }, ExtractionResult>;
+  parse_text_with_ai: Command<{ text: string }, ExtractionResult>;
   // the desktop shell's plug-ins
   'plugin:event|listen': Command<{ event: string; handler: number }, number>;
   'plugin:event|unlisten': Command<{ event: string; eventId: Json }, null>;

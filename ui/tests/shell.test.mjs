@@ -268,13 +268,21 @@ test('the theme switch applies and saves at once; screenshots in light and dark'
   await page.close();
 });
 
-test('the OCR Support dialog installs with Homebrew and pip, and the settings card follows', async () => {
+test('the OCR Support dialog installs the python route with Homebrew and pip beside the built-in engine', async () => {
   const { page } = await openApp();
   await page.getByRole('button', { name: 'AI Settings' }).click();
-  await until(async () => (await page.getByTestId('ocr-state').textContent()) === 'Not installed', 'the first probe');
+  // The built-in recognition is ready before anything is installed.
+  await until(
+    async () => (await page.getByTestId('ocr-state').textContent()) === 'Installed and ready',
+    'the first probe',
+  );
   await page.getByRole('button', { name: 'Configure' }).click();
   const dialog = page.getByRole('dialog', { name: 'OCR Support' });
   await dialog.locator('.ocr-status').waitFor();
+  // Built-in ready; Pillow, pytesseract and tesseract missing; Homebrew found. ("Python 3" shows
+  // whether this machine has a python3 of its own.)
+  const marks = await dialog.locator('.ocr-status li span[aria-hidden]').allTextContents();
+  assert.deepEqual([marks[0], ...marks.slice(2)], ['✓', '✗', '✗', '✗', '✓']);
   const install = dialog.getByRole('button', { name: 'Install OCR support' });
   await install.click();
   await dialog.getByText('OCR support installed successfully.').waitFor();
@@ -285,6 +293,7 @@ test('the OCR Support dialog installs with Homebrew and pip, and the settings ca
     /\$ .*\/bin\/python3 -m pip install --user --break-system-packages pillow pytesseract\n\[pip\] Successfully installed pillow pytesseract\n$/,
   );
   assert.deepEqual(await dialog.locator('.ocr-status li span[aria-hidden]').allTextContents(), [
+    '✓',
     '✓',
     '✓',
     '✓',

@@ -1,11 +1,13 @@
-// The settings page: general preferences, the AI provider, debug logging and OCR support. It
-// reads the configuration afresh each time it opens, so it shows what was last saved.
+// The settings page: general preferences, the AI provider, debug logging, OCR support and the
+// document import. It reads the configuration afresh each time it opens, so it shows what was
+// last saved.
 import { useEffect, useState } from 'react';
 import { AiProviderSettings } from '../assistant/AiProviderSettings';
 import { appLog } from './appLog';
 import { loadAppConfig, type AppConfig } from './appConfig';
 import { DebugLoggingSettings } from './DebugLoggingSettings';
 import { GeneralSettings } from './GeneralSettings';
+import { ImportDocumentCard } from '../intake/ImportDocumentCard';
 import { OcrSupportCard } from '../intake/OcrSupportCard';
 
 interface SettingsPageProps {
@@ -43,6 +45,7 @@ export function SettingsPage({ ocrAvailable, onConfigureOcr }: SettingsPageProps
           <AiProviderSettings config={config} />
           <DebugLoggingSettings />
           <OcrSupportCard available={ocrAvailable} onConfigure={onConfigureOcr} />
+          <ImportDocumentCard />
         </>
       )}
     </div>

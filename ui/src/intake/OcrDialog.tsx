@@ -11,6 +11,20 @@ import { installOcrSupport, probeOcrCapability, type OcrCapability } from './ocr
 export const HOMEBREW_INSTALL_COMMAND =
   '/bin/bash -c "$(curl -fsSL https://raw.githubusercontent.com/Homebrew/install/HEAD/install.sh)"';
 export const HOMEBREW_SITE = 'https://brew.sh';
+// On Linux the python route comes from the distribution's own packages, and pytesseract from pip.
+export const DISTRIBUTION_PACKAGES_COMMAND = 'sudo apt install python3-pil tesseract-ocr';
+export const PYTESSERACT_COMMAND = 'python3 -m pip install --user pytesseract';
+
+function CommandRow({ command }: { command: string }) {
+  return (
+    <div className="setting-row">
+      <code className="setting-value">{command}</code>
+      <button type="button" onClick={() => void copyText(command)} aria-label={`Copy ${command}`}>
+        Copy
+      </button>
+    </div>
+  );
+}
 
 type Outcome = 'installed' | 'incomplete' | null;
 
@@ -62,6 +76,10 @@ function OcrSupportContent() {
   };
 
   const brew = capability?.brewAvailable === true;
+  const linux = capability?.platform === 'linux';
+  const builtInLabel = `Built-in recognition (tesseract ${capability?.builtInVersion ?? 'engine'}): ${
+    capability?.builtIn ? 'ready' : 'not available'
+  }`;
   return (
     <>
       <p className="subtitle">Required to extract text from scanned PDFs.</p>
@@ -69,14 +87,27 @@ function OcrSupportContent() {
         <p role="status">Probing…</p>
       ) : (
         <ul className="ocr-status">
-          <StatusRow label="Python 3" ok={capability?.python === true} />
+          <StatusRow label={builtInLabel} ok={capability?.builtIn === true} />
+          <StatusRow label="Python 3" ok={linux ? capability?.pythonFound === true : capability?.python === true} />
           <StatusRow label="PIL / Pillow" ok={capability?.python === true} />
           <StatusRow label="pytesseract" ok={capability?.pytesseract === true} />
           <StatusRow label="Tesseract" ok={capability?.tesseract === true} />
           <StatusRow label="Homebrew" ok={brew} />
         </ul>
       )}
-      {!probing && !brew && (
+      {!probing && !brew && linux && (
+        <div className="note highlight ocr-distribution">
+          <p>
+            {capability?.builtIn
+              ? 'Scanned documents are read by the built-in recognition; nothing more is needed. '
+              : ''}
+            For the Python route, install your distribution&apos;s packages, then pytesseract with pip:
+          </p>
+          <CommandRow command={DISTRIBUTION_PACKAGES_COMMAND} />
+          <CommandRow command={PYTESSERACT_COMMAND} />
+        </div>
+      )}
+      {!probing && !brew && !linux && (
         <div className="note highlight">
           <p>Homebrew is required to install OCR dependencies.</p>
           <div className="setting-row">

@@ -1,6 +1,7 @@
 // Whether optical character recognition can run here. The host's probe reports what it found
 // (OcrStatus, snake-case keys); the screens use the capability derived from it. Recognition is
-// available when python3 with the imaging library, pytesseract and tesseract are all there. A
+// available when the built-in engine (tesseract inside the application, with its English data)
+// loads, or when python3 with the imaging library, pytesseract and tesseract are all there. A
 // probe that cannot run at all counts as not available.
 import { invoke, listen } from '../bridge';
 
@@ -14,6 +15,9 @@ export interface OcrStatus {
   pytesseract_ok?: boolean;
   tesseract_ok?: boolean;
   search_path?: string[];
+  builtin_ok?: boolean;
+  builtin_version?: string;
+  platform?: string;
 }
 
 export interface OcrCapability {
@@ -25,6 +29,11 @@ export interface OcrCapability {
   tesseractPath: string | null;
   brewPath: string | null;
   searchPath: string[];
+  // The python3 program itself was found (with or without the imaging library).
+  pythonFound: boolean;
+  builtIn: boolean;
+  builtInVersion: string | null;
+  platform: string;
 }
 
 const present = (path: string | null | undefined): path is string => typeof path === 'string' && path !== '';
@@ -39,11 +48,17 @@ export function capabilityFrom(status: OcrStatus): OcrCapability {
     tesseractPath: present(status.tesseract_path) ? status.tesseract_path : null,
     brewPath: present(status.brew_path) ? status.brew_path : null,
     searchPath: Array.isArray(status.search_path) ? status.search_path : [],
+    pythonFound: present(status.python_path),
+    builtIn: status.builtin_ok === true,
+    builtInVersion: present(status.builtin_version) ? status.builtin_version : null,
+    platform: typeof status.platform === 'string' ? status.platform : 'macos',
   };
 }
 
-export const ocrReady = (capability: OcrCapability) =>
+// The python route: python3 with the imaging library, pytesseract and tesseract.
+export const pythonRouteReady = (capability: OcrCapability) =>
   capability.python && capability.pytesseract && capability.tesseract;
+export const ocrReady = (capability: OcrCapability) => capability.builtIn || pythonRouteReady(capability);
 
 // A fresh probe of the host; null when the probe could not be asked at all.
 export async function probeOcrCapability(): Promise<OcrCapability | null> {
@@ -60,7 +75,7 @@ export async function isOcrAvailable(): Promise<boolean> {
 }
 
 // Runs the host's installer, handing each output line to `onLine`; true when it succeeded and
-// a probe afterwards finds everything recognition needs.
+// a probe afterwards finds everything the python route needs.
 export async function installOcrSupport(onLine: (line: string) => void): Promise<boolean> {
   const stop = await listen(OCR_INSTALL_LOG, (payload) => onLine(String(payload)));
   try {
@@ -69,5 +84,5 @@ export async function installOcrSupport(onLine: (line: string) => void): Promise
     stop();
   }
   const capability = await probeOcrCapability();
-  return capability !== null && ocrReady(capability);
+  return capability !== null && pythonRouteReady(capability);
 }

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { capabilityFrom } from '../../src/intake/ocr';
+import { capabilityFrom, ocrReady } from '../../src/intake/ocr';
 
 describe('capabilityFrom', () => {
   it.each([
@@ -32,5 +32,30 @@ describe('capabilityFrom', () => {
     ],
   ])('%s', (_name, status, expected) => {
     expect(capabilityFrom(status)).toMatchObject(expected);
+  });
+});
+
+describe('ocrReady', () => {
+  it.each([
+    ['the built-in engine alone', { builtin_ok: true, builtin_version: '5.3.0', platform: 'linux' }, true],
+    [
+      'the whole python route without the built-in engine',
+      { python_path: '/usr/bin/python3', pil_ok: true, pytesseract_ok: true, tesseract_ok: true },
+      true,
+    ],
+    [
+      'python3 without Pillow and no built-in engine',
+      { python_path: '/usr/bin/python3', pil_ok: false, builtin_ok: false },
+      false,
+    ],
+  ])('%s', (_name, status, ready) => {
+    expect(ocrReady(capabilityFrom(status))).toBe(ready);
+  });
+
+  it('tells python3 found apart from python3 with Pillow', () => {
+    expect(capabilityFrom({ python_path: '/usr/bin/python3', pil_ok: false })).toMatchObject({
+      pythonFound: true,
+      python: false,
+    });
   });
 });

@@ -6,8 +6,11 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -284,6 +287,185 @@ std::string xlsxWorkbook(const std::vector<std::pair<std::string, SheetRows>>& s
   add("xl/sharedStrings.xml", strings);
   zipClose(zip, nullptr);
   return readFile(path);
+}
+
+namespace {
+
+void put16(std::string& out, unsigned value) {
+  out += static_cast<char>(value & 0xFF);
+  out += static_cast<char>((value >> 8) & 0xFF);
+}
+void put32(std::string& out, std::uint32_t value) {
+  put16(out, value & 0xFFFF);
+  put16(out, value >> 16);
+}
+void putDouble(std::string& out, double value) {
+  char bytes[8];
+  std::memcpy(bytes, &value, 8);
+  out.append(bytes, 8);
+}
+void record(std::string& out, unsigned type, const std::string& body) {
+  put16(out, type);
+  put16(out, static_cast<unsigned>(body.size()));
+  out += body;
+}
+std::string bof(unsigned kind) {
+  std::string body;
+  put16(body, 0x0600);  // BIFF8
+  put16(body, kind);    // 0x0005 workbook globals, 0x0010 worksheet
+  put16(body, 0x0DBB);
+  put16(body, 0x07CC);
+  put32(body, 0);
+  put32(body, 6);
+  return body;
+}
+// A compressed (8-bit) unicode string: length, flags, characters.
+std::string shortString(const std::string& text, bool wideLength) {
+  std::string out;
+  if (wideLength)
+    put16(out, static_cast<unsigned>(text.size()));
+  else
+    out += static_cast<char>(text.size());
+  out += '\0';
+  return out + text;
+}
+
+// The compound-file container around one "Workbook" stream: a FAT sector, the stream, a
+// directory sector.
+std::string compoundFile(std::string stream) {
+  constexpr std::uint32_t kEnd = 0xFFFFFFFE, kFree = 0xFFFFFFFF, kFatSector = 0xFFFFFFFD;
+  if (stream.size() < 4096) stream.resize(4096, '\0');  // below 4096 bytes it would live in the mini stream
+  stream.resize((stream.size() + 511) / 512 * 512, '\0');
+  const std::uint32_t streamSectors = static_cast<std::uint32_t>(stream.size() / 512);
+  std::string header;
+  header += std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  header += std::string(16, '\0');
+  put16(header, 0x003E);
+  put16(header, 0x0003);
+  put16(header, 0xFFFE);
+  put16(header, 9);
+  put16(header, 6);
+  header += std::string(6, '\0');
+  put32(header, 0);                  // directory sectors (version 3)
+  put32(header, 1);                  // FAT sectors
+  put32(header, 1 + streamSectors);  // first directory sector
+  put32(header, 0);
+  put32(header, 4096);
+  put32(header, kEnd);  // mini FAT
+  put32(header, 0);
+  put32(header, kEnd);  // DIFAT
+  put32(header, 0);
+  put32(header, 0);  // the FAT is sector 0
+  for (int i = 1; i < 109; ++i) put32(header, kFree);
+
+  std::string fat;
+  put32(fat, kFatSector);
+  for (std::uint32_t i = 1; i <= streamSectors; ++i) put32(fat, i == streamSectors ? kEnd : i + 1);
+  put32(fat, kEnd);  // the directory
+  while (fat.size() < 512) put32(fat, kFree);
+
+  const auto entry = [](const std::string& name, int type, std::uint32_t child, std::uint32_t start, std::uint32_t size) {
+    std::string out;
+    for (char c : name) put16(out, static_cast<unsigned char>(c));
+    out.resize(64, '\0');
+    put16(out, name.empty() ? 0 : static_cast<unsigned>((name.size() + 1) * 2));
+    out += static_cast<char>(type);
+    out += static_cast<char>(name.empty() ? 0 : 1);  // black
+    put32(out, 0xFFFFFFFF);
+    put32(out, 0xFFFFFFFF);
+    put32(out, child);
+    out += std::string(36, '\0');  // class id, state, times
+    put32(out, start);
+    put32(out, size);
+    put32(out, 0);
+    return out;
+  };
+  std::string directory = entry("Root Entry", 5, 1, kEnd, 0) +
+                          entry("Workbook", 2, 0xFFFFFFFF, 1, static_cast<std::uint32_t>(stream.size())) +
+                          entry("", 0, 0xFFFFFFFF, 0, 0) + entry("", 0, 0xFFFFFFFF, 0, 0);
+  return header + fat + stream + directory;
+}
+
+}  // namespace
+
+std::string xlsWorkbook(const std::string& sheetName, const SheetRows& rows) {
+  // The cells first, to know the shared strings.
+  std::vector<std::string> shared;
+  std::string cells;
+  std::size_t columns = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    columns = std::max(columns, rows[r].size());
+    for (std::size_t c = 0; c < rows[r].size(); ++c) {
+      const std::string& cell = rows[r][c];
+      if (cell.empty()) continue;
+      std::string body;
+      put16(body, static_cast<unsigned>(r));
+      put16(body, static_cast<unsigned>(c));
+      if (cell.rfind("date:", 0) == 0) {
+        put16(body, 17);  // the date cell format
+        putDouble(body, std::stod(cell.substr(5)));
+        record(cells, 0x0203, body);
+      } else if (cell == "TRUE" || cell == "FALSE") {
+        put16(body, 16);
+        body += static_cast<char>(cell == "TRUE");
+        body += '\0';
+        record(cells, 0x0205, body);
+      } else if (isNumber(cell)) {
+        put16(body, 16);
+        putDouble(body, std::stod(cell));
+        record(cells, 0x0203, body);
+      } else {
+        put16(body, 16);
+        put32(body, static_cast<std::uint32_t>(shared.size()));
+        shared.push_back(cell);
+        record(cells, 0x00FD, body);
+      }
+    }
+  }
+
+  std::string globals;
+  record(globals, 0x0809, bof(0x0005));
+  std::string codepage;
+  put16(codepage, 1200);
+  record(globals, 0x0042, codepage);
+  // Sixteen style formats, a general cell format (16) and a date cell format (17, built-in 14).
+  for (int i = 0; i < 18; ++i) {
+    std::string xf;
+    put16(xf, 0);
+    put16(xf, i == 17 ? 14 : 0);
+    put16(xf, i < 16 ? 0xFFF5 : 0x0001);
+    xf += std::string(14, '\0');
+    record(globals, 0x00E0, xf);
+  }
+  std::string sst;
+  put32(sst, static_cast<std::uint32_t>(shared.size()));
+  put32(sst, static_cast<std::uint32_t>(shared.size()));
+  for (const std::string& text : shared) sst += shortString(text, true);
+  record(globals, 0x00FC, sst);
+  const std::size_t sheetPointerAt = globals.size() + 4;
+  std::string sheetEntry;
+  put32(sheetEntry, 0);  // filled in below
+  put16(sheetEntry, 0);
+  sheetEntry += shortString(sheetName, false);
+  record(globals, 0x0085, sheetEntry);
+  record(globals, 0x000A, "");
+
+  std::string sheet;
+  record(sheet, 0x0809, bof(0x0010));
+  std::string dimensions;
+  put32(dimensions, 0);
+  put32(dimensions, static_cast<std::uint32_t>(rows.size()));
+  put16(dimensions, 0);
+  put16(dimensions, static_cast<unsigned>(columns));
+  put16(dimensions, 0);
+  record(sheet, 0x0200, dimensions);
+  sheet += cells;
+  record(sheet, 0x000A, "");
+
+  std::string pointer;
+  put32(pointer, static_cast<std::uint32_t>(globals.size()));
+  globals.replace(sheetPointerAt, 4, pointer);
+  return compoundFile(globals + sheet);
 }
 
 void writeBytes(const std::string& path, const std::string& bytes) {

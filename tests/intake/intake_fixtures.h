@@ -38,6 +38,10 @@ std::string pageImage(const std::string& pdf, int dpi, const std::string& format
 using SheetRows = std::vector<std::vector<std::string>>;
 std::string xlsxWorkbook(const std::vector<std::pair<std::string, SheetRows>>& sheets);
 
+// An XLS (BIFF8) workbook with one sheet, in its compound-file container. Cells as for XLSX;
+// a cell "date:45658" is a number formatted as a date.
+std::string xlsWorkbook(const std::string& sheetName, const SheetRows& rows);
+
 void writeBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace ombrel::testing

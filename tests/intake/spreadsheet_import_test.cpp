@@ -105,6 +105,21 @@ TEST(WorkbookImport, ReadsTheFirstSheetWithStoredValues) {
   EXPECT_EQ(table->rows[1], (Json{{"Date", 45659}, {"Payee", "__proto__"}, {"Amount", -30}, {"Cleared", 0}, {"Double", ""}}));
 }
 
+TEST(WorkbookImport, ReadsAnXlsWorkbookWithDatesAsSerialNumbers) {
+  TempDir folder;
+  const std::string path = folder.file("bank.xls");
+  writeBytes(path, testing::xlsWorkbook("Ledger", {{"Date", "Payee", "Amount", "Cleared"},
+                                                   {"date:45658", "Acme, Inc.", "1200.5", "TRUE"},
+                                                   {"date:45659", "Corner Cafe", "-12.4", "FALSE"}}));
+  const auto table = parseSpreadsheet(path);
+  ASSERT_TRUE(table) << table.error();
+  EXPECT_EQ(table->sheetName, "Ledger");
+  EXPECT_EQ(Json(table->headers), (Json{"Date", "Payee", "Amount", "Cleared"}));
+  ASSERT_EQ(table->totalRows, 2u);
+  EXPECT_EQ(table->rows[0], (Json{{"Date", 45658}, {"Payee", "Acme, Inc."}, {"Amount", 1200.5}, {"Cleared", 1}}));
+  EXPECT_EQ(table->rows[1]["Amount"], -12.4);
+}
+
 TEST(WorkbookImport, EmptyFirstSheetAndNoSheets) {
   TempDir folder;
   writeBytes(folder.file("empty.xlsx"), xlsxWorkbook({{"Blank", {}}, {"Second", {{"A"}, {"1"}}}}));

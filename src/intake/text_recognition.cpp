@@ -1,6 +1,7 @@
 #include "intake/text_recognition.h"
 
 #include <leptonica/allheaders.h>
+#include <omp.h>
 #include <tesseract/baseapi.h>
 
 #include <memory>
@@ -21,6 +22,11 @@ using PixPtr = std::unique_ptr<Pix, PixDeleter>;
 
 // One engine per call: TessBaseAPI is not shared between threads.
 Result<std::unique_ptr<tesseract::TessBaseAPI>> startEngine() {
+  // Tesseract splits its work across a fixed number of OpenMP threads. On a desktop whose few
+  // cores are busy with other things, those threads mostly wait on each other; with dynamic
+  // adjustment the OpenMP runtime gives a parallel region only the threads the load leaves free.
+  // The setting applies to parallel work started from this thread.
+  omp_set_dynamic(1);
   auto engine = std::make_unique<tesseract::TessBaseAPI>();
   // The engine's own chatter ("Estimating resolution ...") is not for the user's terminal.
   engine->SetVariable("debug_file", "/dev/null");

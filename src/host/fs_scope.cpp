@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -71,35 +74,118 @@ std::optional<std::string> resolvePath(const std::string& path) {
 
 }  // namespace
 
-void FsScope::allowExact(const std::string& folder) {
-  if (folder.empty() || folder.front() != '/') return;
-  if (const auto resolved = resolvePath(folder)) m_roots.push_back({*resolved, false});
+std::string expandHome(const std::string& path) {
+  if (path != "~" && path.rfind("~/", 0) != 0) return path;
+  const std::string home = homeDirectory();
+  if (home.empty()) return path;
+  return home + path.substr(1);
 }
 
-void FsScope::allowTree(const std::string& folder) {
+void FsScope::allowExact(const std::string& folder, const std::string& label) {
   if (folder.empty() || folder.front() != '/') return;
-  if (const auto resolved = resolvePath(folder)) m_roots.push_back({*resolved, true});
+  if (const auto resolved = resolvePath(folder)) m_roots.push_back({*resolved, false, label});
 }
 
-Result<std::string> FsScope::check(const std::string& path) const {
-  const std::string refusal = "forbidden path: " + path;
-  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
-    return Result<std::string>::failure(refusal);
-  }
-  const auto resolved = resolvePath(path);
-  if (!resolved) return Result<std::string>::failure(refusal);
+void FsScope::allowTree(const std::string& folder, const std::string& label) {
+  if (folder.empty() || folder.front() != '/') return;
+  if (const auto resolved = resolvePath(folder)) m_roots.push_back({*resolved, true, label});
+}
+
+bool FsScope::allowsResolved(const std::string& resolved) const {
   for (const auto& root : m_roots) {
-    if (*resolved == root.folder) {
-      if (!root.tree) return Result<std::string>::success(*resolved);
+    if (resolved == root.folder) {
+      if (!root.tree) return true;
       continue;
     }
     if (!root.tree) continue;
     const std::string prefix = root.folder == "/" ? "/" : root.folder + "/";
-    if (resolved->compare(0, prefix.size(), prefix) == 0 && resolved->size() > prefix.size()) {
-      return Result<std::string>::success(*resolved);
+    if (resolved.compare(0, prefix.size(), prefix) == 0 && resolved.size() > prefix.size()) return true;
+  }
+  return false;
+}
+
+Result<std::string> FsScope::check(const std::string& given) const {
+  const std::string refusal = "forbidden path: " + given;
+  const std::string path = expandHome(given);
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
+    return Result<std::string>::failure(refusal);
+  }
+  const auto resolved = resolvePath(path);
+  if (!resolved || !allowsResolved(*resolved)) return Result<std::string>::failure(refusal);
+  return Result<std::string>::success(*resolved);
+}
+
+namespace {
+
+std::string quoted(const std::string& text) {
+  return "\"" + text + "\"";
+}
+
+// Creates every missing folder along an absolute, resolved path, readable by the user only:
+// it is about to hold tax documents.
+Status createFolders(const std::string& resolved) {
+  std::string prefix;
+  for (const auto& part : componentsOf(resolved)) {
+    prefix += "/" + part;
+    struct stat info {};
+    if (::stat(prefix.c_str(), &info) == 0) continue;
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+      return errorStatus("The folder " + quoted(resolved) + " could not be created: " + std::strerror(errno) + ".");
     }
   }
-  return Result<std::string>::failure(refusal);
+  return okStatus();
+}
+
+}  // namespace
+
+Result<std::string> FsScope::checkFolder(const std::string& given, bool create) const {
+  using Answer = Result<std::string>;
+  const std::string home = homeDirectory();
+  const std::string example = (home.empty() ? std::string("/home/you") : home) + "/Taxes";
+  if (given.empty()) return Answer::failure("No folder was given: enter the full path of a folder, such as " + example + ".");
+  if (given.find('\0') != std::string::npos) return Answer::failure(quoted(given) + " is not a valid folder path.");
+  const std::string path = expandHome(given);
+  if (path.front() != '/') {
+    return Answer::failure(quoted(given) + " is not a full path: enter the folder's full path, such as " +
+                           (home.empty() ? "/home/you" : home) + "/" + given + " (or ~/" + given + ").");
+  }
+  const auto resolved = resolvePath(path);
+  if (!resolved) return Answer::failure(quoted(given) + " cannot be followed: it goes through too many symbolic links.");
+  if (!allowsResolved(*resolved)) {
+    return Answer::failure(quoted(given) + " is outside the folders Ombrel may use. Choose a folder inside " + describe() + ".");
+  }
+  struct stat info {};
+  if (::stat(resolved->c_str(), &info) == 0) {
+    if (!S_ISDIR(info.st_mode)) return Answer::failure(quoted(given) + " is a file, not a folder: choose a folder.");
+    return Answer::success(*resolved);
+  }
+  if (!create) {
+    return Answer::failure("The folder " + quoted(given) + " does not exist: create it first, or choose an existing folder.");
+  }
+  if (const Status created = createFolders(*resolved); !created) return Answer::failure(created.error());
+  return Answer::success(*resolved);
+}
+
+std::string FsScope::describe() const {
+  std::vector<std::string> named;
+  std::vector<std::string> namedFolders;
+  for (const Root& root : m_roots) {
+    if (root.label.empty()) continue;
+    // A folder is named once (allowed itself and as a tree), and not when a tree around it is.
+    bool covered = std::find(namedFolders.begin(), namedFolders.end(), root.folder) != namedFolders.end();
+    for (const Root& other : m_roots) {
+      if (covered) break;
+      const std::string prefix = other.folder == "/" ? "/" : other.folder + "/";
+      covered = other.tree && root.folder.size() > prefix.size() && root.folder.compare(0, prefix.size(), prefix) == 0;
+    }
+    if (covered) continue;
+    namedFolders.push_back(root.folder);
+    named.push_back(root.label + " (" + root.folder + ")");
+  }
+  if (named.empty()) return "no folder at all";
+  std::string words = named.front();
+  for (std::size_t i = 1; i < named.size(); ++i) words += (i + 1 == named.size() ? " or " : ", ") + named[i];
+  return words;
 }
 
 std::string resourceDirectory() {
@@ -111,15 +197,17 @@ std::string resourceDirectory() {
 
 FsScope applicationFsScope() {
   FsScope scope;
+  // The resource folder holds the program's own files, never a place a person picks for their
+  // documents, so refusals do not offer it.
   scope.allowTree(resourceDirectory());
-  scope.allowTree(appDataDirectory());
+  scope.allowTree(appDataDirectory(), "Ombrel's data folder");
   const std::string home = homeDirectory();
   if (!home.empty()) {
-    scope.allowExact(home + "/.ombrel");
-    scope.allowTree(home + "/.ombrel");
-    scope.allowExact(home);
-    scope.allowTree(home);
-    scope.allowTree(desktopDirectory());
+    scope.allowExact(home + "/.ombrel", "Ombrel's configuration folder");
+    scope.allowTree(home + "/.ombrel", "Ombrel's configuration folder");
+    scope.allowExact(home, "your home folder");
+    scope.allowTree(home, "your home folder");
+    scope.allowTree(desktopDirectory(), "your desktop");
   }
   return scope;
 }

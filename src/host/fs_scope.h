@@ -20,23 +20,40 @@ namespace ombrel {
 
 class FsScope {
  public:
-  // `folder` itself is allowed (pattern "folder").
-  void allowExact(const std::string& folder);
+  // `folder` itself is allowed (pattern "folder"). `label` names it for people ("your home
+  // folder") when a refusal explains the scope.
+  void allowExact(const std::string& folder, const std::string& label = "");
   // Everything below `folder`, at any depth (pattern "folder/**").
-  void allowTree(const std::string& folder);
+  void allowTree(const std::string& folder, const std::string& label = "");
 
   // The resolved absolute path when allowed; otherwise the refusal text naming the path.
-  // Relative paths are refused: the page always names files absolutely.
+  // Relative paths are refused: the page always names files absolutely. A leading "~" stands
+  // for the home folder, as in a shell.
   Result<std::string> check(const std::string& path) const;
   bool allows(const std::string& path) const { return check(path).ok(); }
+
+  // A folder a person chose (the tax folder, an export destination): absolute or starting with
+  // "~", inside the scope, and an existing folder. A missing folder is created (with its
+  // missing parents, private to the user) only when `create` is set. Each way of going wrong
+  // has its own message, and the scope is explained in words with the folders it allows.
+  Result<std::string> checkFolder(const std::string& path, bool create) const;
+
+  // The allowed folders in words: "your home folder (/home/ana)"; folders inside another
+  // allowed tree are not listed again.
+  std::string describe() const;
 
  private:
   struct Root {
     std::string folder;  // resolved, without a trailing "/"
     bool tree = false;
+    std::string label;
   };
+  bool allowsResolved(const std::string& resolved) const;
   std::vector<Root> m_roots;
 };
+
+// "~" and "~/x" with the home folder put in; every other path unchanged.
+std::string expandHome(const std::string& path);
 
 // <prefix>/share/ombrel beside the running executable's bin folder. The front end and the forms
 // are compiled in, so nothing needs to be there; the executable's own folder (often /usr/bin)

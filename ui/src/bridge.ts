@@ -50,9 +50,9 @@ export interface Commands {
   reset_app_config: Command<NoArgs, null>;
   get_user_config_path: Command<NoArgs, string>;
   get_user_config_dir: Command<NoArgs, string>;
-  complete_onboarding: Command<{ workingDirectory: string; mode: string; taxYear: number }, null>;
+  complete_onboarding: Command<{ workingDirectory: string; mode: string; taxYear: number; create?: boolean }, null>;
   workspace_root: Command<NoArgs, string>;
-  set_workspace_root: Command<{ path: string }, string>;
+  set_workspace_root: Command<{ path: string; create?: boolean }, string>;
   read_document: Command<{ name: string }, Json>;
   write_document: Command<{ name: string; value: Json }, null>;
   list_documents: Command<{ folder: string }, string[]>;
@@ -64,8 +64,8 @@ export interface Commands {
   // the tax return
   check_rules_update: Command<NoArgs, { updateAvailable?: boolean; currentVersion?: string; latestVersion?: string }>;
   compute_return: Command<NoArgs, ReturnComputation>;
-  generate_tax_return: Command<{ exportRoot: string }, ReturnResult>;
-  export_for_tax_pro: Command<{ exportRoot: string }, { files: string[] }>;
+  generate_tax_return: Command<{ exportRoot: string; create?: boolean }, ReturnResult>;
+  export_for_tax_pro: Command<{ exportRoot: string; create?: boolean }, { files: string[] }>;
   // the data-entry document types
   document_types: Command<NoArgs, Json[]>;
   document_type: Command<{ id: string }, Json>;

@@ -1,7 +1,5 @@
 // Commands of the engine subsystem for the front end.
 
-#include <charconv>
-
 #include "engine/computation_input_loader.h"
 #include "engine/document_catalogue.h"
 #include "engine/tax_rules.h"
@@ -21,35 +19,21 @@ Result<Json> fail(const std::string& error) {
   return Result<Json>::failure(error);
 }
 
-// An optional year argument given as text ("2025"); absent means the default year.
-Result<int> yearArgument(const Json& args) {
-  const auto it = args.find("year");
-  if (it == args.end() || it->is_null()) return Result<int>::success(kDefaultTaxYear);
-  const std::string text = it->get<std::string>();
-  int year = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), year);
-  if (ec != std::errc() || end != text.data() + text.size())
-    return Result<int>::failure("tax year must be a whole year, not '" + text + "'");
-  return Result<int>::success(year);
-}
-
 }  // namespace
 
 void registerEngineCommands(CommandTable& table) {
   // Tax rules (the open top bracket's bound is written as 1e308).
-  table.add("tax_rules", {{"year", ArgKind::OptionalString}}, [](const Json& args) {
-    const auto year = yearArgument(args);
-    if (!year) return fail(year.error());
-    const auto rules = rulesForYear(*year);
+  table.add("tax_rules", {{"year", ArgKind::Year, Presence::Optional}}, [](const CommandArgs& args) {
+    const auto rules = rulesForYear(args.yearOr("year", kDefaultTaxYear));
     if (!rules) return fail(rules.error());
     return ok(toJson(**rules));
   });
   table.add("supported_tax_years", {}, [](const Json&) { return ok(Json(supportedTaxYears())); });
   table.add("standard_deduction_for", {{"filingStatus"}},
             [](const Json& args) { return ok(standardDeductionFor(args.at("filingStatus").get<std::string>())); });
-  table.add("check_rules_update", {{"currentVersion", ArgKind::OptionalString}}, [](const Json& args) {
+  table.add("check_rules_update", {{"currentVersion", ArgKind::Text, Presence::Optional}}, [](const CommandArgs& args) {
     std::optional<std::string> current;
-    if (const auto it = args.find("currentVersion"); it != args.end() && it->is_string()) current = it->get<std::string>();
+    if (args.has("currentVersion")) current = args.text("currentVersion");
     return ok(toJson(checkRulesUpdate(current)));
   });
   // The computation input assembled from the current workspace, not yet validated; writes the

@@ -1,6 +1,9 @@
 // Workspace documents, the application configuration and the logger, for the front end.
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cstdint>
 #include <ctime>
 
 #include "core/app_log.h"
@@ -13,6 +16,9 @@
 namespace ombrel {
 
 namespace {
+
+constexpr std::int64_t kRecentLogLines = 200;
+
 Result<Json> ok(Json value = nullptr) {
   return Result<Json>::success(std::move(value));
 }
@@ -50,10 +56,13 @@ appLog::Level levelFrom(const std::string& name) {
 
 void registerFrameCommands(CommandTable& table) {
   table.add("workspace_root", {}, [](const Json&) { return ok(currentWorkspace().root()); });
-  table.add("set_workspace_root", {{"path"}}, [](const Json& args) {
-    currentWorkspace().setRoot(args.at("path").get<std::string>());
-    return ok(currentWorkspace().root());
-  });
+  // The tax folder must be a folder inside the file-system scope, like every path the page
+  // names; with "create": true a missing one is made. The answer is the folder as resolved.
+  table.add("set_workspace_root", {{"path", ArgKind::Folder}, {"create", ArgKind::Boolean, Presence::Optional}},
+            [](const CommandArgs& args) {
+              currentWorkspace().setRoot(args.path("path"));
+              return ok(currentWorkspace().root());
+            });
   table.add("read_document", {{"name"}}, [](const Json& args) {
     const auto document = currentWorkspace().readDocument(args.at("name").get<std::string>());
     if (!document) return fail(document.error());
@@ -68,12 +77,8 @@ void registerFrameCommands(CommandTable& table) {
     if (!names) return fail(names.error());
     return ok(Json(names.value()));
   });
-  table.add("checklist_path", {{"year", ArgKind::OptionalAny}}, [](const Json& args) {
-    int year = currentYear();
-    if (const auto it = args.find("year"); it != args.end() && it->is_number_integer()) year = it->get<int>();
-    if (const auto it = args.find("year"); it != args.end() && it->is_string()) year = std::atoi(it->get<std::string>().c_str());
-    return ok(currentWorkspace().checklistPath(year));
-  });
+  table.add("checklist_path", {{"year", ArgKind::Year, Presence::Optional}},
+            [](const CommandArgs& args) { return ok(currentWorkspace().checklistPath(args.yearOr("year", currentYear()))); });
 
   table.add("load_app_config", {}, [](const Json&) { return ok(appConfig().load()); });
   table.add("set_app_config_value", {{"key"}, {"value", ArgKind::OptionalAny}}, [](const Json& args) {
@@ -81,9 +86,8 @@ void registerFrameCommands(CommandTable& table) {
     appConfig().setValue(args.at("key").get<std::string>(), it == args.end() ? std::nullopt : std::optional<Json>(*it));
     return ok(appConfig().load());
   });
-  table.add("save_app_config", {{"config", ArgKind::Any}}, [](const Json& args) {
-    if (!args.at("config").is_object()) return fail("invalid args `config` for command `save_app_config`: expected an object");
-    appConfig().save(args.at("config"));
+  table.add("save_app_config", {{"config", ArgKind::Object}}, [](const CommandArgs& args) {
+    appConfig().save(args.json("config"));
     return ok();
   });
   table.add("reset_app_config", {}, [](const Json&) {
@@ -91,15 +95,18 @@ void registerFrameCommands(CommandTable& table) {
     return reset ? ok() : fail(reset.error());
   });
   table.add("is_onboarded", {}, [](const Json&) { return ok(appConfig().isOnboarded()); });
-  table.add("complete_onboarding", {{"workingDirectory"}, {"mode"}, {"taxYear", ArgKind::Any}}, [](const Json& args) {
-    const Json& year = args.at("taxYear");
-    int taxYear = year.is_number_integer() ? year.get<int>() : year.is_string() ? std::atoi(year.get<std::string>().c_str()) : 0;
-    if (taxYear <= 0) return fail("invalid args `taxYear` for command `complete_onboarding`: expected a year");
-    const std::string dir = args.at("workingDirectory").get<std::string>();
-    appConfig().completeOnboarding(dir, args.at("mode").get<std::string>(), taxYear);
-    currentWorkspace().setRoot(dir);
-    return ok();
-  });
+  // The chosen folder is checked like the tax folder above before anything is saved.
+  table.add("complete_onboarding",
+            {{"workingDirectory", ArgKind::Folder},
+             {"mode"},
+             {"taxYear", ArgKind::Year},
+             {"create", ArgKind::Boolean, Presence::Optional}},
+            [](const CommandArgs& args) {
+              const std::string& dir = args.path("workingDirectory");
+              appConfig().completeOnboarding(dir, args.text("mode"), args.year("taxYear"));
+              currentWorkspace().setRoot(dir);
+              return ok();
+            });
   table.add("save_onboarding_draft", {{"step", ArgKind::Any}, {"data", ArgKind::OptionalAny}}, [](const Json& args) {
     const auto data = args.find("data");
     appConfig().saveOnboardingDraft(args.at("step"), data == args.end() ? Json::object() : *data, isoTimestampNow());
@@ -111,18 +118,15 @@ void registerFrameCommands(CommandTable& table) {
     return ok();
   });
 
-  table.add("set_debug_logging", {{"enabled", ArgKind::Any}}, [](const Json& args) {
-    const Json& enabled = args.at("enabled");
-    const bool on = enabled.is_boolean() ? enabled.get<bool>() : enabled == "true";
-    if (const auto error = appLog::setDebugLogging(on)) return fail(*error);
+  table.add("set_debug_logging", {{"enabled", ArgKind::Boolean}}, [](const CommandArgs& args) {
+    if (const auto error = appLog::setDebugLogging(args.flag("enabled"))) return fail(*error);
     return ok();
   });
   table.add("is_debug_logging_enabled", {}, [](const Json&) { return ok(appLog::isDebugLoggingEnabled()); });
   table.add("get_log_dir_path", {}, [](const Json&) { return ok(appLog::getLogDirPath()); });
-  table.add("read_recent_log_lines", {{"count", ArgKind::OptionalAny}}, [](const Json& args) {
-    int count = 200;
-    if (const auto it = args.find("count"); it != args.end() && it->is_number_integer()) count = it->get<int>();
-    return ok(appLog::readRecentLogLines(count));
+  table.add("read_recent_log_lines", {{"count", ArgKind::Integer, Presence::Optional}}, [](const CommandArgs& args) {
+    const std::int64_t count = std::clamp<std::int64_t>(args.integerOr("count", kRecentLogLines), 0, INT_MAX);
+    return ok(appLog::readRecentLogLines(static_cast<int>(count)));
   });
   table.add("app_log", {{"level"}, {"scope"}, {"message"}, {"data", ArgKind::OptionalAny}}, [](const Json& args) {
     const auto data = args.find("data");

@@ -55,12 +55,6 @@ std::string systemError(const std::error_code& ec) {
   return ec.message();
 }
 
-// The scope is rebuilt per call: HOME does not change in a running application, and tests
-// that point HOME elsewhere get their own scope.
-Result<std::string> scoped(const Json& args, const char* key) {
-  return applicationFsScope().check(args.at(key).get<std::string>());
-}
-
 bool flag(const Json& object, const char* key) {
   if (!object.is_object()) return false;
   const auto it = object.find(key);
@@ -88,64 +82,58 @@ std::optional<std::int64_t> integer(const Json& value) {
 // ---- fs ----
 
 void registerFs(CommandTable& table) {
-  table.add("plugin:fs|exists", {{"path"}}, [](const Json& args) {
-    const auto path = scoped(args, "path");
-    if (!path) return fail(path.error());
+  table.add("plugin:fs|exists", {{"path", ArgKind::Path}}, [](const CommandArgs& args) {
     std::error_code ec;
-    return ok(fs::exists(*path, ec));
+    return ok(fs::exists(args.path("path"), ec));
   });
 
-  table.add("plugin:fs|read_text_file", {{"path"}}, [](const Json& args) {
-    const auto path = scoped(args, "path");
-    if (!path) return fail(path.error());
-    const auto bytes = readWholeFile(*path);
-    if (!bytes) return fail("Failed to read " + *path);
+  table.add("plugin:fs|read_text_file", {{"path", ArgKind::Path}}, [](const CommandArgs& args) {
+    const std::string& path = args.path("path");
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return fail("Failed to read " + path);
     return ok(toValidUtf8(*bytes));
   });
 
-  table.add("plugin:fs|read_file", {{"path"}}, [](const Json& args) {
-    const auto path = scoped(args, "path");
-    if (!path) return fail(path.error());
-    const auto bytes = readWholeFile(*path);
-    if (!bytes) return fail("Failed to read " + *path);
+  table.add("plugin:fs|read_file", {{"path", ArgKind::Path}}, [](const CommandArgs& args) {
+    const std::string& path = args.path("path");
+    const auto bytes = readWholeFile(path);
+    if (!bytes) return fail("Failed to read " + path);
     return ok(encodeBase64(*bytes));
   });
 
   // Replaces the file whole (temporary file + rename), so a failure never leaves half of it.
   // With options.append the text is added to the end instead.
-  table.add("plugin:fs|write_text_file", {{"path"}, {"data"}, {"options", ArgKind::OptionalAny}}, [](const Json& args) {
-    const auto path = scoped(args, "path");
-    if (!path) return fail(path.error());
-    const std::string& data = args.at("data").get_ref<const std::string&>();
-    const Json options = args.value("options", Json::object());
-    if (flag(options, "append")) {
-      std::ofstream out(*path, std::ios::binary | std::ios::app);
-      if (!(out << data) || !out.flush()) return fail("Failed to write " + *path);
-      return ok();
-    }
-    const Status written = writeFileAtomically(*path, data);
-    return written ? ok() : fail(written.error());
-  });
+  table.add("plugin:fs|write_text_file", {{"path", ArgKind::Path}, {"data"}, {"options", ArgKind::OptionalAny}},
+            [](const CommandArgs& args) {
+              const std::string& path = args.path("path");
+              const std::string& data = args.text("data");
+              const Json options = args.values().value("options", Json::object());
+              if (flag(options, "append")) {
+                std::ofstream out(path, std::ios::binary | std::ios::app);
+                if (!(out << data) || !out.flush()) return fail("Failed to write " + path);
+                return ok();
+              }
+              const Status written = writeFileAtomically(path, data);
+              return written ? ok() : fail(written.error());
+            });
 
-  table.add("plugin:fs|mkdir", {{"path"}, {"options", ArgKind::OptionalAny}}, [](const Json& args) {
-    const auto path = scoped(args, "path");
-    if (!path) return fail(path.error());
+  table.add("plugin:fs|mkdir", {{"path", ArgKind::Path}, {"options", ArgKind::OptionalAny}}, [](const CommandArgs& args) {
+    const std::string& path = args.path("path");
     std::error_code ec;
-    if (flag(args.value("options", Json::object()), "recursive")) {
-      fs::create_directories(*path, ec);
-    } else if (!fs::create_directory(*path, ec) && !ec) {
-      return fail("Failed to create " + *path + ": File exists");
+    if (flag(args.values().value("options", Json::object()), "recursive")) {
+      fs::create_directories(path, ec);
+    } else if (!fs::create_directory(path, ec) && !ec) {
+      return fail("Failed to create " + path + ": File exists");
     }
-    if (ec) return fail("Failed to create " + *path + ": " + systemError(ec));
+    if (ec) return fail("Failed to create " + path + ": " + systemError(ec));
     return ok();
   });
 
-  table.add("plugin:fs|read_dir", {{"path"}}, [](const Json& args) {
-    const auto path = scoped(args, "path");
-    if (!path) return fail(path.error());
+  table.add("plugin:fs|read_dir", {{"path", ArgKind::Path}}, [](const CommandArgs& args) {
+    const std::string& path = args.path("path");
     std::error_code ec;
     std::map<std::string, Json> sorted;
-    for (fs::directory_iterator it(*path, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
       std::error_code typeError;
       const auto status = it->symlink_status(typeError);
       const std::string name = toValidUtf8(it->path().filename().string());
@@ -154,7 +142,7 @@ void registerFs(CommandTable& table) {
                           {"isDirectory", fs::is_directory(it->status(typeError))},
                           {"isSymlink", fs::is_symlink(status)}};
     }
-    if (ec) return fail("Failed to read the folder " + *path + ": " + systemError(ec));
+    if (ec) return fail("Failed to read the folder " + path + ": " + systemError(ec));
     Json entries = Json::array();
     for (auto& [name, entry] : sorted) entries.push_back(std::move(entry));
     return ok(std::move(entries));
@@ -162,19 +150,17 @@ void registerFs(CommandTable& table) {
 
   // Copies through a temporary file beside the target, so an interrupted copy leaves the old
   // target untouched.
-  table.add("plugin:fs|copy_file", {{"fromPath"}, {"toPath"}}, [](const Json& args) {
-    const auto from = scoped(args, "fromPath");
-    if (!from) return fail(from.error());
-    const auto to = scoped(args, "toPath");
-    if (!to) return fail(to.error());
-    const std::string temporary = *to + ".ombrel-copy-" + std::to_string(::getpid());
+  table.add("plugin:fs|copy_file", {{"fromPath", ArgKind::Path}, {"toPath", ArgKind::Path}}, [](const CommandArgs& args) {
+    const std::string& from = args.path("fromPath");
+    const std::string& to = args.path("toPath");
+    const std::string temporary = to + ".ombrel-copy-" + std::to_string(::getpid());
     std::error_code ec;
-    fs::copy_file(*from, temporary, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(temporary, *to, ec);
+    fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(temporary, to, ec);
     if (ec) {
       std::error_code ignored;
       fs::remove(temporary, ignored);
-      return fail("Failed to copy " + *from + " to " + *to + ": " + systemError(ec));
+      return fail("Failed to copy " + from + " to " + to + ": " + systemError(ec));
     }
     return ok();
   });
@@ -200,9 +186,8 @@ void registerFs(CommandTable& table) {
     request.channel = args.at("onEvent").get<std::string>();
     return ok(startWatch(std::move(request)));
   });
-  table.add("plugin:fs|unwatch", {{"rid", ArgKind::Any}}, [](const Json& args) {
-    const auto id = integer(args.at("rid"));
-    if (!id || !stopWatch(static_cast<std::uint32_t>(*id))) return fail("unknown watch resource");
+  table.add("plugin:fs|unwatch", {{"rid", ArgKind::Integer}}, [](const CommandArgs& args) {
+    if (!stopWatch(static_cast<std::uint32_t>(args.integer("rid")))) return fail("unknown watch resource");
     return ok();
   });
 }
@@ -362,11 +347,10 @@ StoreRegistry& stores() {
   return *registry;
 }
 
-Result<std::shared_ptr<KeyValueStore>> storeFor(const Json& rid) {
-  const auto id = integer(rid);
+Result<std::shared_ptr<KeyValueStore>> storeFor(std::int64_t id) {
   auto& registry = stores();
   std::lock_guard lock(registry.mutex);
-  const auto it = id ? registry.byId.find(static_cast<std::uint32_t>(*id)) : registry.byId.end();
+  const auto it = registry.byId.find(static_cast<std::uint32_t>(id));
   if (it == registry.byId.end()) return Result<std::shared_ptr<KeyValueStore>>::failure("unknown store resource");
   return Result<std::shared_ptr<KeyValueStore>>::success(it->second);
 }
@@ -386,24 +370,25 @@ void registerStore(CommandTable& table) {
     registry.idByPath[*file] = id;
     return ok(id);
   });
-  table.add("plugin:store|get", {{"rid", ArgKind::Any}, {"key"}}, [](const Json& args) {
-    const auto store = storeFor(args.at("rid"));
+  table.add("plugin:store|get", {{"rid", ArgKind::Integer}, {"key"}}, [](const CommandArgs& args) {
+    const auto store = storeFor(args.integer("rid"));
     if (!store) return fail(store.error());
-    return ok((*store)->get(args.at("key").get<std::string>()).value_or(Json(nullptr)));
+    return ok((*store)->get(args.text("key")).value_or(Json(nullptr)));
   });
-  table.add("plugin:store|set", {{"rid", ArgKind::Any}, {"key"}, {"value", ArgKind::OptionalAny}}, [](const Json& args) {
-    const auto store = storeFor(args.at("rid"));
+  table.add("plugin:store|set", {{"rid", ArgKind::Integer}, {"key"}, {"value", ArgKind::OptionalAny}},
+            [](const CommandArgs& args) {
+              const auto store = storeFor(args.integer("rid"));
+              if (!store) return fail(store.error());
+              (*store)->set(args.text("key"), args.values().value("value", Json(nullptr)));
+              return ok();
+            });
+  table.add("plugin:store|delete", {{"rid", ArgKind::Integer}, {"key"}}, [](const CommandArgs& args) {
+    const auto store = storeFor(args.integer("rid"));
     if (!store) return fail(store.error());
-    (*store)->set(args.at("key").get<std::string>(), args.value("value", Json(nullptr)));
-    return ok();
+    return ok((*store)->remove(args.text("key")));
   });
-  table.add("plugin:store|delete", {{"rid", ArgKind::Any}, {"key"}}, [](const Json& args) {
-    const auto store = storeFor(args.at("rid"));
-    if (!store) return fail(store.error());
-    return ok((*store)->remove(args.at("key").get<std::string>()));
-  });
-  table.add("plugin:store|save", {{"rid", ArgKind::Any}}, [](const Json& args) {
-    const auto store = storeFor(args.at("rid"));
+  table.add("plugin:store|save", {{"rid", ArgKind::Integer}}, [](const CommandArgs& args) {
+    const auto store = storeFor(args.integer("rid"));
     if (!store) return fail(store.error());
     if (const Status saved = (*store)->save(); !saved) return fail(saved.error());
     // The logger reads the debug switch from this file once per run; keep it in step when the
@@ -452,11 +437,10 @@ void registerEvent(CommandTable& table) {
     registry.events[id] = args.at("event").get<std::string>();
     return ok(id);
   });
-  table.add("plugin:event|unlisten", {{"event"}, {"eventId", ArgKind::Any}}, [](const Json& args) {
-    const auto id = integer(args.at("eventId"));
+  table.add("plugin:event|unlisten", {{"event"}, {"eventId", ArgKind::Integer}}, [](const CommandArgs& args) {
     auto& registry = listeners();
     std::lock_guard lock(registry.mutex);
-    if (id) registry.events.erase(static_cast<std::uint32_t>(*id));
+    registry.events.erase(static_cast<std::uint32_t>(args.integer("eventId")));
     return ok();
   });  // The page publishes the screens' requests on the shared bus, where the host's own parts and
   // every connected page see them. Events that announce what the core did (a saved document,
@@ -475,9 +459,8 @@ void registerEvent(CommandTable& table) {
 // ---- process ----
 
 void registerProcess(CommandTable& table) {
-  table.add("plugin:process|exit", {{"code", ArgKind::OptionalAny}}, [](const Json& args) {
-    const auto code = integer(args.value("code", Json(0)));
-    desktopServices().exitApplication(code ? static_cast<int>(*code) : 0);
+  table.add("plugin:process|exit", {{"code", ArgKind::Integer, Presence::Optional}}, [](const CommandArgs& args) {
+    desktopServices().exitApplication(static_cast<int>(args.integerOr("code", 0)));
     return ok();
   });
   table.add("plugin:process|restart", {}, [](const Json&) {

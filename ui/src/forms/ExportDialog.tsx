@@ -85,10 +85,10 @@ function ExportForm({ stats, onClose }: { stats: ChecklistStats; onClose: () => 
     setError(null);
     try {
       if (mode === 'full-service') {
-        const result = await invoke('generate_tax_return', { exportRoot: folder });
+        const result = await invoke('generate_tax_return', { exportRoot: folder, create: true });
         setDone({ mode, result });
       } else {
-        const answer = await invoke('export_for_tax_pro', { exportRoot: folder });
+        const answer = await invoke('export_for_tax_pro', { exportRoot: folder, create: true });
         setDone({ mode, files: answer.files, folder });
       }
     } catch (failure) {

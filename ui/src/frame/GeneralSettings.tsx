@@ -14,6 +14,7 @@ export function GeneralSettings({ workingDirectory }: { workingDirectory?: strin
   const [configPath, setConfigPath] = useState<string | null>(null);
   const [configDir, setConfigDir] = useState<string | null>(null);
   const [resetting, setResetting] = useState(false);
+  const [folderError, setFolderError] = useState<string | null>(null);
 
   useEffect(() => setFolder(workingDirectory), [workingDirectory]);
 
@@ -32,14 +33,17 @@ export function GeneralSettings({ workingDirectory }: { workingDirectory?: strin
     };
   }, []);
 
+  // The host checks the folder first; only a folder it accepted is saved, as it resolved it.
   const changeFolder = async () => {
+    setFolderError(null);
     try {
       const chosen = await pickFolder('Choose default tax folder', folder);
-      if (!chosen) return;
-      await setAppConfigValue('workingDirectory', chosen);
-      await setWorkspaceRoot(chosen);
-      setFolder(chosen);
+      if (chosen === null) return;
+      const root = await setWorkspaceRoot(chosen);
+      await setAppConfigValue('workingDirectory', root);
+      setFolder(root);
     } catch (error) {
+      setFolderError(String(error));
       appLog.warn('settings', 'choosing the default tax folder failed:', String(error));
     }
   };
@@ -85,6 +89,7 @@ export function GeneralSettings({ workingDirectory }: { workingDirectory?: strin
           Change…
         </button>
       </div>
+      {folderError && <p role="alert">{folderError}</p>}
       <div className="setting-row">
         <span className="setting-label">Config file location</span>
         <span className="setting-value" data-testid="config-file-location">

@@ -21,10 +21,10 @@ export function OnboardingPlaceholder({
       setError(String(failure));
       return null;
     });
-    if (!folder) return;
+    if (folder === null) return;
     setBusy(true);
     try {
-      await invoke('complete_onboarding', { workingDirectory: folder, mode: 'document-prep', taxYear });
+      await invoke('complete_onboarding', { workingDirectory: folder, mode: 'document-prep', taxYear, create: true });
       appLog.info('onboarding', 'completed with working directory', folder);
       onComplete(folder);
     } catch (failure) {

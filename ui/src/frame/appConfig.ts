@@ -31,6 +31,9 @@ export function setAppConfigValue(key: string, value: unknown): Promise<AppConfi
   return invoke('set_app_config_value', value === undefined ? { key } : { key, value });
 }
 
+// The folder as the host resolved it ("~" expanded, links followed). A missing folder is created:
+// the user named it as the place for their tax documents. The host refuses a folder outside
+// the folders Ombrel may use, a relative path or a file, with a message for the user.
 export function setWorkspaceRoot(path: string): Promise<string> {
-  return invoke('set_workspace_root', { path });
+  return invoke('set_workspace_root', { path, create: true });
 }

@@ -9,7 +9,8 @@ export async function confirmNative(message: string): Promise<boolean> {
   return answer === true;
 }
 
-// A folder picked by the user, or null when the choice was cancelled.
+// A folder picked by the user, or null when the choice was cancelled. In browser mode the typed
+// path comes back as typed, even empty, so the host can say what is wrong with it.
 export async function pickFolder(title: string, current?: string): Promise<string | null> {
   if (dialogs.available()) {
     const chosen = await dialogs.open({ directory: true, multiple: false, title });
@@ -17,9 +18,8 @@ export async function pickFolder(title: string, current?: string): Promise<strin
     return chosen ?? null;
   }
   // Browser mode has no folder picker that yields a path: ask for it.
-  const typed = window.prompt(`${title} (full path)`, current ?? '');
-  const path = typed?.trim();
-  return path ? path : null;
+  const typed = window.prompt(`${title} (full path; a folder that does not exist yet is created)`, current ?? '');
+  return typed === null ? null : typed.trim();
 }
 
 export async function copyText(text: string): Promise<void> {

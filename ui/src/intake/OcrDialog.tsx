@@ -47,7 +47,7 @@ function OcrSupportContent() {
 
   useEffect(() => {
     let live = true;
-    void probeOcrCapability().then((answer) => {
+    void probeOcrCapability(true).then((answer) => {
       if (!live) return;
       setCapability(answer);
       setProbing(false);

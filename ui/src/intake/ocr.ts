@@ -4,6 +4,7 @@
 // loads, or when python3 with the imaging library, pytesseract and tesseract are all there. A
 // probe that cannot run at all counts as not available.
 import { invoke, listen } from '../bridge';
+import { appLog } from '../frame/appLog';
 
 export const OCR_INSTALL_LOG = 'ocr-install-log';
 
@@ -60,29 +61,48 @@ export const pythonRouteReady = (capability: OcrCapability) =>
   capability.python && capability.pytesseract && capability.tesseract;
 export const ocrReady = (capability: OcrCapability) => capability.builtIn || pythonRouteReady(capability);
 
-// A fresh probe of the host; null when the probe could not be asked at all.
-export async function probeOcrCapability(): Promise<OcrCapability | null> {
-  try {
-    return capabilityFrom((await invoke('probe_ocr_capability')) ?? {});
-  } catch {
-    return null;
-  }
+const NOTHING_FOUND: OcrCapability = capabilityFrom({});
+let cachedProbe: Promise<OcrCapability> | null = null;
+
+// The host's probe, cached: a call returns the cached answer (perhaps still on its way) unless
+// `force` asks again. A probe that cannot be asked at all counts as nothing found.
+export function probeOcrCapability(force = false): Promise<OcrCapability> {
+  if (cachedProbe && !force) return cachedProbe;
+  cachedProbe = invoke('probe_ocr_capability').then(
+    (status) => {
+      const capability = capabilityFrom(status ?? {});
+      appLog.info('ocr', 'probe result', capability);
+      return capability;
+    },
+    (error: unknown) => {
+      appLog.warn('ocr', 'probe failed', String(error));
+      return NOTHING_FOUND;
+    },
+  );
+  return cachedProbe;
 }
 
 export async function isOcrAvailable(): Promise<boolean> {
-  const capability = await probeOcrCapability();
-  return capability !== null && ocrReady(capability);
+  return ocrReady(await probeOcrCapability());
 }
 
 // Runs the host's installer, handing each output line to `onLine`; true when it succeeded and
-// a probe afterwards finds everything the python route needs.
+// a probe afterwards finds everything the python route needs. Without Homebrew it fails with
+// "NO_BREW" before anything runs.
 export async function installOcrSupport(onLine: (line: string) => void): Promise<boolean> {
+  const before = await probeOcrCapability(true);
+  if (!before.brewAvailable) throw new Error('NO_BREW');
   const stop = await listen(OCR_INSTALL_LOG, (payload) => onLine(String(payload)));
+  let installed = false;
   try {
     await invoke('install_ocr_support');
+    installed = true;
   } finally {
     stop();
   }
-  const capability = await probeOcrCapability();
-  return capability !== null && pythonRouteReady(capability);
+  cachedProbe = null;
+  const after = await probeOcrCapability(true);
+  const succeeded = installed && pythonRouteReady(after);
+  appLog.info('ocr', 'install result', { succeeded });
+  return succeeded;
 }

@@ -8,7 +8,6 @@
 #include "host/command_table.h"
 #include "host/commands/document_extraction.h"
 #include "host/commands/register.h"
-#include "host/fs_scope.h"
 
 namespace ombrel {
 
@@ -28,27 +27,27 @@ Result<ExtractionResult> extractDocument(const std::string& path, const std::opt
 }
 
 void registerIntakeCommands(CommandTable& table) {
-  // {path, password?} -> ExtractionResult. The path must lie inside the file-system scope.
-  table.add("parse_document", {{"path"}, {"password", ArgKind::OptionalString}}, [](const Json& args) {
-    const auto path = applicationFsScope().check(args.at("path").get<std::string>());
-    if (!path) return Result<Json>::failure(path.error());
-    std::optional<std::string> password;
-    if (const auto given = args.find("password"); given != args.end() && given->is_string()) password = given->get<std::string>();
-    const std::string shownPath = toValidUtf8(args.at("path").get<std::string>());
-    const auto result = extractDocument(*path, password, [&shownPath](const ExtractionProgress& progress) {
-      eventBus().emit(events::kExtractionProgress, Json{{"path", shownPath},
-                                                        {"stage", progress.stage},
-                                                        {"page", progress.page},
-                                                        {"pages", progress.pages},
-                                                        {"message", progress.message}});
-    });
-    if (!result) return Result<Json>::failure(result.error());
-    return Result<Json>::success(toJson(*result));
-  });
+  // {path, password?} -> ExtractionResult. The table resolves the path and keeps it inside the
+  // file-system scope; progress events carry the path as the page gave it.
+  table.add("parse_document", {{"path", ArgKind::Path}, {"password", ArgKind::Text, Presence::Optional}},
+            [](const CommandArgs& args) {
+              std::optional<std::string> password;
+              if (args.has("password")) password = args.text("password");
+              const std::string path = args.path("path");
+              const auto result = extractDocument(path, password, [&path](const ExtractionProgress& progress) {
+                eventBus().emit(events::kExtractionProgress, Json{{"path", toValidUtf8(path)},
+                                                                  {"stage", progress.stage},
+                                                                  {"page", progress.page},
+                                                                  {"pages", progress.pages},
+                                                                  {"message", progress.message}});
+              });
+              if (!result) return Result<Json>::failure(result.error());
+              return Result<Json>::success(toJson(*result));
+            });
 
   // {text} -> ExtractionResult read by the model (method "text-extraction").
-  table.add("parse_text_with_ai", {{"text"}}, [](const Json& args) {
-    return Result<Json>::success(toJson(parseTextWithAI(args.at("text").get<std::string>(), applicationTextModel())));
+  table.add("parse_text_with_ai", {{"text"}}, [](const CommandArgs& args) {
+    return Result<Json>::success(toJson(parseTextWithAI(args.text("text"), applicationTextModel())));
   });
 }
 

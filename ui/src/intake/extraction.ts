@@ -31,7 +31,9 @@ export async function parseDocument(
 ): Promise<ExtractionResult> {
   const stop = await listen(EXTRACTION_PROGRESS, (payload) => {
     const progress = payload as unknown as ExtractionProgress;
-    if (progress && progress.path === path) onProgress(progress);
+    // The host reports the path resolved ("~" expanded, links followed): match on the file name.
+    const name = path.split('/').pop() ?? path;
+    if (progress && typeof progress.path === 'string' && progress.path.split('/').pop() === name) onProgress(progress);
   });
   try {
     return await invoke('parse_document', password === undefined ? { path } : { path, password });

@@ -1,9 +1,13 @@
 // `ombrel`: with a subcommand, the core from a terminal; without one, the application.
+// Subcommands compiled in here need only the core; the others run as helper programs beside
+// this one (see cli/helper_programs.h).
 
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cli/helper_programs.h"
 #include "cli/subcommand.h"
 #include "cli/window_launcher.h"
 #include "core/app_identity.h"
@@ -14,7 +18,10 @@ void printUsage(std::ostream& out) {
   out << "Usage: ombrel [subcommand] [options]\n\n"
       << "Without a subcommand, opens the Ombrel window (browser mode when there is no display).\n\n"
       << "Subcommands:\n";
-  for (const auto& [name, subcommand] : ombrel::cli::subcommands()) out << "  " << subcommand.usage << "\n";
+  std::map<std::string, std::string> usages;
+  for (const auto& [name, subcommand] : ombrel::cli::subcommands()) usages[name] = subcommand.usage;
+  for (const auto& helper : ombrel::cli::helperSubcommands()) usages.emplace(helper.name, helper.usage);
+  for (const auto& [name, usage] : usages) out << "  " << usage << "\n";
   out << "  --version                print the version\n";
 }
 
@@ -35,6 +42,9 @@ int main(int argc, char** argv) {
   }
   const auto& table = ombrel::cli::subcommands();
   const auto it = table.find(first);
+  if (it == table.end() && !ombrel::cli::helperProgram(first).empty()) {
+    return ombrel::cli::runHelperProgram(first, std::vector<std::string>(words.begin() + 1, words.end()), std::cerr);
+  }
   if (it == table.end()) {
     std::cerr << "ombrel: unknown subcommand '" << first << "'\n\n";
     printUsage(std::cerr);

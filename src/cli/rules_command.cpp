@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "cli/helper_programs.h"
 #include "cli/subcommand.h"
 #include "engine/tax_rules.h"
 
@@ -19,10 +20,8 @@ int runRules(const ombrel::cli::Arguments& args, std::ostream& out, std::ostream
     err << "ombrel rules: unexpected argument '" << args.positional().front() << "'\n";
     return 2;
   }
-  if (args.flag("--check-update")) {
-    out << ombrel::toDocumentText(ombrel::toJson(ombrel::checkRulesUpdate())) << "\n";
-    return 0;
-  }
+  // Asking the network needs the HTTP client, which this program does not load.
+  if (args.flag("--check-update")) return ombrel::cli::runHelperProgram("rules-update", {}, err);
   int year = ombrel::kDefaultTaxYear;
   if (const auto text = args.option("--year")) {
     const auto [end, ec] = std::from_chars(text->data(), text->data() + text->size(), year);

@@ -8,7 +8,6 @@
 #include <iostream>
 #include <thread>
 
-#include "cli/serve_command.h"
 #include "cli/subcommand.h"
 #include "host/command_table.h"
 #include "server/browser_server.h"
@@ -16,6 +15,9 @@
 
 namespace ombrel::cli {
 
+namespace {
+
+// Browser mode on 127.0.0.1:`port` (0 picks a free one) until interrupted; the exit status.
 int runBrowserMode(int port, std::ostream& out, std::ostream& err) {
   // Interrupts are taken by one waiting thread rather than a handler, so stopping the server
   // happens in ordinary code. Blocked before any other thread starts, so all inherit it.
@@ -47,8 +49,6 @@ int runBrowserMode(int port, std::ostream& out, std::ostream& err) {
   waiter.join();
   return served ? 0 : 1;
 }
-
-namespace {
 
 int parsePort(const std::string& text) {
   if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return -1;

@@ -9,7 +9,7 @@
 #include <iostream>
 #include <string>
 
-#include "cli/serve_command.h"
+#include "cli/helper_programs.h"
 
 namespace ombrel::cli {
 
@@ -37,13 +37,13 @@ std::string windowExecutable() {
 int launchApplication(const char*) {
   if (!displayAvailable()) {
     std::cout << "No display found (neither DISPLAY nor WAYLAND_DISPLAY is set): starting browser mode instead." << std::endl;
-    return runBrowserMode(0, std::cout, std::cerr);
+    return runHelperProgram("serve", {}, std::cerr);
   }
   const std::string window = windowExecutable();
   if (window.empty() || ::access(window.c_str(), X_OK) != 0) {
     std::cerr << "ombrel: the window program is missing (" << (window.empty() ? "ombrel-window" : window)
               << "); starting browser mode instead.\n";
-    return runBrowserMode(0, std::cout, std::cerr);
+    return runHelperProgram("serve", {}, std::cerr);
   }
   char* arguments[] = {const_cast<char*>(window.c_str()), nullptr};
   ::execv(window.c_str(), arguments);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
+#include "engine/computation_input_validation.h"
 #include "engine/json_check.h"
 
 namespace ombrel {
@@ -21,11 +23,14 @@ constexpr Range kMonthsFromOne{1.0, 12.0, false};
 constexpr Range kTaxYears{2020.0, 2030.0, false};
 
 // Each record lists its fields once, in describe(); the same list reads and validates JSON
-// (FromJson) and writes it back (ToJson), so the two cannot drift apart.
+// (FromJson), validates a record already in memory (Validate) and writes it back (ToJson), so
+// the three cannot drift apart.
 class FromJson;
 class ToJson;
+class Validate;
 #define OMBREL_DESCRIBED(Type)         \
   void describe(FromJson& v, Type& r); \
+  void describe(Validate& v, Type& r); \
   void describe(ToJson& v, Type& r);
 OMBREL_DESCRIBED(Person)
 OMBREL_DESCRIBED(Dependent)
@@ -279,6 +284,78 @@ class ToJson {
  private:
   void put(std::string_view key, Json value) { m_out[std::string(key)] = std::move(value); }
   Json& m_out;
+};
+
+// The rules FromJson applies to a value, applied to a record already typed: the same checks in
+// the same order with the same paths and messages, so validating a record gives the answer
+// parsing its JSON would.
+class Validate {
+ public:
+  explicit Validate(std::string path) : m_path(std::move(path)) {}
+
+  void number(std::string_view key, double& value, Range range = kAny) { checkNumber(at(key), value, range); }
+  void number(std::string_view key, std::optional<double>& value, Range range = kAny) {
+    if (value) checkNumber(at(key), *value, range);
+  }
+  void integer(std::string_view key, int& value, Range range = kAny) { check::inRange(value, at(key), range); }
+  void integer(std::string_view key, std::optional<int>& value, Range range = kAny) {
+    if (value) check::inRange(*value, at(key), range);
+  }
+  void text(std::string_view, std::string&) {}
+  void text(std::string_view, std::optional<std::string>&) {}
+  void choice(std::string_view key, std::string& value, Choices allowed) { check::oneOf(Json(value), at(key), allowed); }
+  void choice(std::string_view key, std::optional<std::string>& value, Choices allowed) {
+    if (value) check::oneOf(Json(*value), at(key), allowed);
+  }
+  void boolean(std::string_view, bool&) {}
+  void flag(std::string_view, bool&) {}
+  void flag(std::string_view, std::optional<bool>&) {}
+  void ssn(std::string_view key, std::string& value) {
+    if (!isSsn(value)) check::fail(at(key), kSsnFormatMessage);
+  }
+  void filingStatus(std::string_view, FilingStatus&) {}
+  void strings(std::string_view, std::optional<std::vector<std::string>>&) {}
+  template <class T>
+  void record(std::string_view key, T& value) {
+    Validate child(at(key));
+    describe(child, value);
+  }
+  template <class T>
+  void record(std::string_view key, std::optional<T>& value) {
+    if (value) record(key, *value);
+  }
+  template <class T>
+  void list(std::string_view key, std::vector<T>& rows) {
+    const std::string path = at(key);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      Validate child(check::index(path, i));
+      describe(child, rows[i]);
+    }
+  }
+  template <class T>
+  void optionalList(std::string_view key, std::vector<T>& rows) {
+    list(key, rows);
+  }
+  void selfEmployedHealthInsurance(std::string_view key, std::optional<SelfEmployedHealthInsurance>& value) {
+    if (!value) return;
+    const std::string path = at(key);
+    if (value->isPlainAmount) {
+      checkNumber(path, value->premiums, kNonNegative);
+      return;
+    }
+    checkNumber(check::join(path, "premiums"), value->premiums, kNonNegative);
+    if (value->planBusiness) check::inRange(*value->planBusiness, check::join(path, "planBusiness"), kNonNegative);
+  }
+  void noOtherKeys() const {}
+
+ private:
+  std::string at(std::string_view key) const { return check::join(m_path, key); }
+  static void checkNumber(const std::string& path, double value, Range range) {
+    if (!std::isfinite(value)) check::fail(path, "expected a finite number");
+    check::inRange(value, path, range);
+  }
+
+  std::string m_path;
 };
 
 template <class V>
@@ -694,6 +771,9 @@ void describeInput(V& v, TaxComputationInput& r) {
   void describe(FromJson& v, Type& r) { \
     function(v, r);                     \
   }                                     \
+  void describe(Validate& v, Type& r) { \
+    function(v, r);                     \
+  }                                     \
   void describe(ToJson& v, Type& r) {   \
     function(v, r);                     \
   }
@@ -735,6 +815,93 @@ Result<TaxComputationInput> parseComputationInput(const Json& input) {
     return Result<TaxComputationInput>::success(std::move(record));
   } catch (const check::CheckFailure& failure) {
     return Result<TaxComputationInput>::failure(failure.message);
+  }
+}
+
+namespace {
+
+// Collects the keys a record describes, in order, without looking inside them.
+class KeyLister {
+ public:
+  template <class... Rest>
+  void number(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void integer(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void text(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class T>
+  void choice(std::string_view key, T&, Choices) {
+    add(key);
+  }
+  template <class... Rest>
+  void boolean(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void flag(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void ssn(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void filingStatus(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void strings(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void record(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void list(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void optionalList(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void selfEmployedHealthInsurance(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  void noOtherKeys() const {}
+
+  std::vector<std::string> keys;
+
+ private:
+  void add(std::string_view key) { keys.emplace_back(key); }
+};
+
+}  // namespace
+
+const std::vector<std::string>& computationInputKeys() {
+  static const std::vector<std::string> keys = [] {
+    KeyLister lister;
+    TaxComputationInput record;
+    describeInput(lister, record);
+    return std::move(lister.keys);
+  }();
+  return keys;
+}
+
+Status validateComputationInput(const TaxComputationInput& input) {
+  try {
+    Validate validator("");
+    describe(validator, const_cast<TaxComputationInput&>(input));  // Validate only reads
+    return okStatus();
+  } catch (const check::CheckFailure& failure) {
+    return errorStatus(failure.message);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "core/app_log.h"
 #include "engine/coercion.h"
+#include "engine/computation_input_validation.h"
 #include "engine/document_catalogue.h"
 #include "frame/workspace_store.h"
 
@@ -40,61 +41,6 @@ constexpr std::string_view kFixedIncomeNames[] = {"w2s",    "1099-int",      "10
 constexpr std::string_view kEnergyCategories[] = {"solarElectric",  "solarWaterHeating", "smallWindEnergy", "geothermalHeatPump",
                                                   "batteryStorage", "insulation",        "windows",         "doors",
                                                   "heatPumps",      "waterHeaters",      "biomassStove",    "homeEnergyAudit"};
-
-// The record's keys in the order they are written, so the assembled JSON reads like the record.
-constexpr std::string_view kInputKeyOrder[] = {"taxYear",
-                                               "filingStatus",
-                                               "primary",
-                                               "spouse",
-                                               "dependents",
-                                               "w2s",
-                                               "income1099Int",
-                                               "income1099Div",
-                                               "income1099NEC",
-                                               "scheduleCBusinesses",
-                                               "scheduleEProperties",
-                                               "passThroughIncome",
-                                               "scheduleK1s",
-                                               "isRealEstateProfessional",
-                                               "capitalGainTransactions",
-                                               "form1099BTransactions",
-                                               "gamblingWinnings",
-                                               "gamblingLossesItemized",
-                                               "qualifiedDividends",
-                                               "mortgageInterest",
-                                               "propertyTaxes",
-                                               "stateTaxesPaid",
-                                               "charitableContributions",
-                                               "cashContributions",
-                                               "noncashContributions",
-                                               "medicalExpenses",
-                                               "deductionMethod",
-                                               "hsaContributions",
-                                               "hsaCoverageType",
-                                               "hsaEmployerContributions",
-                                               "hsaDistributions",
-                                               "hsaQualifiedExpenses",
-                                               "amtAdjustments",
-                                               "studentLoanInterest",
-                                               "traditionalIRAContribution",
-                                               "estimatedTaxPaid",
-                                               "childTaxCreditQualifying",
-                                               "childcareExpenses",
-                                               "childcareQualifyingPersons",
-                                               "dependentCareBenefits",
-                                               "spouseStudentOrDisabledMonths",
-                                               "annualPremium",
-                                               "annualSLCSP",
-                                               "annualAdvancePTC",
-                                               "householdSize",
-                                               "acaMonthsCovered",
-                                               "educationStudents",
-                                               "form1099RDistributions",
-                                               "socialSecurityBenefits",
-                                               "energyCredits",
-                                               "priorYearResidentialEnergyCarryforward",
-                                               "selfEmployedHealthInsurance",
-                                               "qbiLossCarryforward"};
 
 std::string lower(std::string_view text) {
   std::string out(text);
@@ -1204,11 +1150,12 @@ class Assembler {
     }
   }
 
+  // The assembled JSON in the record's own key order, so it reads like the record.
   Json ordered() {
     Json out = Json::object();
-    for (const auto key : kInputKeyOrder) {
+    for (const auto& key : computationInputKeys()) {
       const auto it = m_out.find(key);
-      if (it != m_out.end()) out[std::string(key)] = std::move(*it);
+      if (it != m_out.end()) out[key] = std::move(*it);
     }
     return out;
   }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/coercion.h"
+#include "engine/computation_input_validation.h"
 #include "engine/federal/return_worksheet.h"
 
 namespace ombrel {
@@ -110,8 +111,9 @@ Result<TaxComputationResult> computeFederalReturn(const Json& input, const TaxRu
 }
 
 Result<TaxComputationResult> computeFederalReturn(const TaxComputationInput& input, const TaxRules& rules) {
-  const auto validated = parseComputationInput(toJson(input));
-  if (!validated) return Result<TaxComputationResult>::failure(validated.error());
+  if (const Status valid = validateComputationInput(input); !valid) {
+    return Result<TaxComputationResult>::failure(valid.error());
+  }
   return Result<TaxComputationResult>::success(computeValidatedFederalReturn(input, rules));
 }
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "engine/coercion.h"
+#include "engine/computation_input_validation.h"
 
 namespace ombrel {
 namespace {
@@ -138,6 +140,57 @@ TEST(ComputationInput, ValidationRejectsTheWholeRecordNamingPathAndRule) {
       EXPECT_EQ(parsed.error(), c.message) << c.name;
     } else {
       EXPECT_TRUE(parsed.ok()) << c.name << ": " << parsed.error();
+    }
+  }
+}
+
+// A record built in memory (by the loader, a test, a caller) is validated where it is, and gets
+// the answer parsing its JSON would give.
+TEST(ComputationInput, ATypedRecordIsValidatedAsItsJsonWouldBe) {
+  struct Case {
+    const char* name;
+    std::function<void(TaxComputationInput&)> change;
+    const char* message;  // nullptr: valid
+  };
+  const Case cases[] = {
+      {"minimal record", [](TaxComputationInput&) {}, nullptr},
+      {"SSN with blanks", [](TaxComputationInput& r) { r.primary.ssn = "123 45 6789"; },
+       "primary.ssn: SSN must be XXX-XX-XXXX format"},
+      {"negative wage on the second W-2",
+       [](TaxComputationInput& r) {
+         r.w2s.resize(2);
+         r.w2s[1].wages = -1;
+       },
+       "w2s[1].wages: must not be negative"},
+      {"wage that is not a number",
+       [](TaxComputationInput& r) {
+         r.w2s.resize(1);
+         r.w2s[0].wages = std::nan("");
+       },
+       "w2s[0].wages: expected a finite number"},
+      {"tax year 2019", [](TaxComputationInput& r) { r.taxYear = 2019; }, "taxYear: must be between 2020 and 2030"},
+      {"household of zero", [](TaxComputationInput& r) { r.householdSize = 0; }, "householdSize: must be greater than 0"},
+      {"deduction method", [](TaxComputationInput& r) { r.deductionMethod = "both"; },
+       "deductionMethod: must be one of standard, itemized"},
+      {"SEHI plan index",
+       [](TaxComputationInput& r) {
+         r.selfEmployedHealthInsurance = SelfEmployedHealthInsurance{10, -1, false};
+       },
+       "selfEmployedHealthInsurance.planBusiness: must not be negative"},
+      {"aca months", [](TaxComputationInput& r) { r.acaMonthsCovered = 13; }, "acaMonthsCovered: must be between 0 and 12"},
+  };
+  for (const auto& c : cases) {
+    TaxComputationInput record = parseComputationInput(minimalInput()).value();
+    c.change(record);
+    const Status valid = validateComputationInput(record);
+    if (c.message) {
+      ASSERT_FALSE(valid.ok()) << c.name;
+      EXPECT_EQ(valid.error(), c.message) << c.name;
+      if (std::string(c.message).find("finite") == std::string::npos) {
+        EXPECT_EQ(parseComputationInput(toJson(record)).error(), c.message) << c.name;
+      }
+    } else {
+      EXPECT_TRUE(valid.ok()) << c.name << ": " << valid.error();
     }
   }
 }

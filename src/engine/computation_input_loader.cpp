@@ -820,6 +820,11 @@ class Assembler {
     } else {
       putPositive(m_out, "hsaContributions", personal);
     }
+    // Without a statement that names it, the coverage the user chose in Adjustments.
+    if (const std::string chosen = text(field(m_adjustments, "hsaCoverageType"));
+        coverage.empty() && (chosen == "self" || chosen == "family")) {
+      coverage = chosen;
+    }
     if (!coverage.empty()) m_out["hsaCoverageType"] = coverage;
     // The statements' employer part, else W-2 box 12 code W: both report the same money.
     putPositive(m_out, "hsaEmployerContributions", employer > 0 ? employer : m_w2HsaEmployerContributions);

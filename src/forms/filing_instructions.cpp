@@ -51,11 +51,13 @@ FilingInstructions buildFilingInstructions(const FilingInstructionsRequest& requ
   const MailingAddresses& addresses = mailingAddressesFor(request.state);
   out.mailingAddress = request.isRefund ? addresses.refund : addresses.balanceDue;
   out.efileUrl = kIrsFreeFileUrl;
+  out.taxYear = request.taxYear;
   out.deadline = "April 15, " + std::to_string(request.taxYear + 1);
   out.steps = {
       "Print all pages of Form 1040 and applicable schedules",
-      "Sign and date page 2 of Form 1040 (both spouses must sign for MFJ)",
-      request.filingStatus == FilingStatus::Mfj ? "Both you and your spouse must sign the return" : "Sign the return",
+      request.filingStatus == FilingStatus::Mfj
+          ? "Sign and date page 2 of Form 1040. Both you and your spouse must sign the return."
+          : "Sign and date page 2 of Form 1040",
       "Attach W-2 forms to the front of the return",
       "Attach any other required forms and schedules in order",
       request.isRefund ? "Your estimated refund is $" + formatDollars(request.amount) + ". You will receive a check by mail."
@@ -90,12 +92,12 @@ std::string renderFilingInstructions(const FilingInstructions& instructions) {
         "`), IRS Free File (`" + kIrsFreeFileUrl + "`) or FreeTaxUSA (`" + kFreeTaxUsaUrl +
         "`), keep `summary.md` or the filled PDF packet open side by side, and copy the computed Form 1040, "
         "Schedule 1–3, Schedule C, Schedule E and Schedule SE line items into the e-file portal in under 3 minutes.\n";
+  md += "2. **CPA Ready Packet:** Hand your exported `Ombrel-" + std::to_string(instructions.taxYear) +
+        "-Return` folder (containing PII-redacted workpapers, reconciled checklist, `summary.md`, and filled review PDFs) "
+        "directly to your CPA or Enrolled Agent.\n";
   md +=
-      "2. **CPA Ready Packet:** Hand your exported `Ombrel-{year}-Return` folder (containing PII-redacted workpapers, "
-      "reconciled checklist, `summary.md`, and filled review PDFs) directly to your CPA or Enrolled Agent.\n";
-  md +=
-      "3. **Print & Mail:** Verify every line on the official IRS PDF forms in `federal/Form-1040.pdf`, sign and date "
-      "Page 2, and mail following the steps below.\n\n";
+      "3. **Print & Mail:** Verify every line on the official IRS PDF forms in `federal/Form-1040.pdf`, then follow "
+      "the steps below.\n\n";
   md += "## Steps to File\n\n";
   for (std::size_t i = 0; i < instructions.steps.size(); ++i) {
     std::string step = instructions.steps[i];

@@ -24,6 +24,7 @@ struct FilingInstructionsRequest {
 
 struct FilingInstructions {
   std::string method = "mail";
+  int taxYear = 0;             // names the exported folder, Ombrel-<year>-Return
   std::string mailingAddress;  // one line each
   std::string efileUrl;
   std::string deadline;  // "April 15, " + the year after the tax year

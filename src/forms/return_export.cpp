@@ -236,6 +236,15 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
   return Result<ExportResult>::success(std::move(result));
 }
 
+Result<FilledPacket> fillWorkspacePacket(const WorkspaceStore& workspace) {
+  const auto taxpayerDocument = workspace.readDocument("taxpayer");
+  if (!taxpayerDocument.ok() || !taxpayerDocument.value()) return Result<FilledPacket>::failure(kNoTaxpayerMessage);
+  Result<WorkspaceReturn> computed = computeWorkspaceReturn(workspace);
+  if (!computed) return Result<FilledPacket>::failure(computed.error());
+  const std::vector<std::string> forms = selectPacketForms(toJson(computed->federal), toJson(computed->input));
+  return fillFormPacket(packetRequest(workspace, computed.value(), *taxpayerDocument.value(), forms));
+}
+
 Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace, const std::string& exportRoot,
                                                  const ExportOptions& options) {
   using Failure = Result<std::vector<std::string>>;

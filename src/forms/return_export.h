@@ -20,6 +20,7 @@
 #include "assistant/ai_provider.h"
 #include "core/json.h"
 #include "core/result.h"
+#include "forms/form_packet.h"
 #include "forms/return_validation.h"
 
 namespace ombrel {
@@ -52,6 +53,11 @@ struct ExportOptions {
 // message when the return cannot be computed, or with the error of a write.
 Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::string& exportRoot,
                                     const ExportOptions& options = {});
+
+// The filled IRS packet of the workspace's return, as the full-service export writes it to
+// federal/Form-1040.pdf, without writing anything. Fails like generateReturn, or when no
+// fill-in form could be filled.
+Result<FilledPacket> fillWorkspacePacket(const WorkspaceStore& workspace);
 
 // The relative paths written, without "README.md". Fails when the checklist cannot be read or
 // a write fails; a failed AI narrative only leaves out "summary.md".

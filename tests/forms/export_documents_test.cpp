@@ -15,22 +15,37 @@ bool contains(const std::string& text, const std::string& part) {
 TEST(FilingInstructions, BalanceDueNamesTheCheckTheLouisvilleAddressAndThePaymentDeadline) {
   const FilingInstructions instructions = buildFilingInstructions({"SC", false, 1234, 2025, FilingStatus::Single});
   EXPECT_EQ(instructions.deadline, "April 15, 2026");
-  EXPECT_EQ(instructions.steps.at(5), "You owe $1,234. Include a check payable to \"United States Treasury\" with Form 1040-V.");
-  EXPECT_EQ(instructions.steps.at(2), "Sign the return");
+  EXPECT_EQ(instructions.steps.at(4), "You owe $1,234. Include a check payable to \"United States Treasury\" with Form 1040-V.");
+  EXPECT_EQ(instructions.steps.at(1), "Sign and date page 2 of Form 1040");
   EXPECT_EQ(instructions.mailingAddress, "Internal Revenue Service\nP.O. Box 931000\nLouisville, KY 40293-1000");
   const std::string md = renderFilingInstructions(instructions);
   EXPECT_TRUE(contains(md, "## Payment\n\nPayment is due by April 15 even if you file an extension."));
-  EXPECT_TRUE(contains(md, "7. Mail to:\n   Internal Revenue Service\n   P.O. Box 931000\n   Louisville, KY 40293-1000\n"));
+  EXPECT_TRUE(contains(md, "6. Mail to:\n   Internal Revenue Service\n   P.O. Box 931000\n   Louisville, KY 40293-1000\n"));
   EXPECT_TRUE(contains(md, "**Deadline:** April 15, 2026"));
 }
 
 TEST(FilingInstructions, RefundMailsToKansasCityWithoutAPaymentSection) {
   const FilingInstructions instructions = buildFilingInstructions({"TX", true, 2500.5, 2024, FilingStatus::Mfj});
-  EXPECT_EQ(instructions.steps.at(5), "Your estimated refund is $2,500.50. You will receive a check by mail.");
-  EXPECT_EQ(instructions.steps.at(2), "Both you and your spouse must sign the return");
+  EXPECT_EQ(instructions.steps.at(4), "Your estimated refund is $2,500.50. You will receive a check by mail.");
+  EXPECT_EQ(instructions.steps.at(1), "Sign and date page 2 of Form 1040. Both you and your spouse must sign the return.");
   EXPECT_EQ(instructions.mailingAddress, "Department of the Treasury\nInternal Revenue Service\nKansas City, MO 64999-0002");
   EXPECT_FALSE(instructions.paymentInfo.has_value());
   EXPECT_FALSE(contains(renderFilingInstructions(instructions), "## Payment"));
+}
+
+// The exported folder is named with the return's year, and signing is asked for once.
+TEST(FilingInstructions, NameTheYearsFolderAndAskForTheSignatureOnce) {
+  const std::string md = renderFilingInstructions(buildFilingInstructions({"SC", true, 10, 2024, FilingStatus::Mfj}));
+  EXPECT_TRUE(contains(md, "`Ombrel-2024-Return`"));
+  EXPECT_FALSE(contains(md, "{year}"));
+  const auto count = [&](const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = md.find(part); at != std::string::npos; at = md.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Sign and date"), 1u) << md;
+  EXPECT_EQ(count("must sign"), 1u) << md;
+  EXPECT_EQ(count("sign and date"), 0u) << md;
 }
 
 TEST(FormatDollars, GroupsThousandsAndShowsCentsOnlyWhenThereAreAny) {

@@ -4,6 +4,7 @@
 #include "engine/document_catalogue.h"
 #include "engine/tax_rules.h"
 #include "engine/workspace_return.h"
+#include "forms/form1040_lines.h"
 #include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
@@ -47,6 +48,9 @@ void registerEngineCommands(CommandTable& table) {
     if (!computed) return fail(computed.error());
     Json answer = toJson(*computed);
     answer["filingStatus"] = filingStatusName(computed->input.filingStatus);
+    Json lines = Json::array();
+    for (const PresentedLine& line : presentForm1040Lines(computed->federal.lineItems)) lines.push_back(toJson(line));
+    answer["form1040Lines"] = std::move(lines);
     return ok(std::move(answer));
   });
   // The data-entry document types: the one list the screens draw their form cards from.

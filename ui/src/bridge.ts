@@ -9,7 +9,11 @@
 //   host events as a server-sent event stream.
 
 import type { AdvisorAnswer, AdvisorView } from './assistant/taxAdvisor';
+import type { ReviewResult } from './agents/review';
 import type { ReturnResult } from './forms/ExportDialog';
+import type { PacketPreview } from './forms/PacketPreview';
+import type { DeductionComparison, DependentCounts } from './forms/review/ComputedBlocks';
+import type { SectionDefinition } from './forms/review/sectionDefinition';
 import type { ReturnComputation } from './forms/returnComputation';
 import type { AppConfig } from './frame/appConfig';
 import { eventBus } from './frame/eventBus';
@@ -74,6 +78,15 @@ export interface Commands {
   // the AI Tax Advisor page's profile
   tax_advisor_view: Command<NoArgs, AdvisorView>;
   tax_advisor_answer: Command<{ questionId: string; value: Json }, AdvisorAnswer>;
+  supported_tax_years: Command<NoArgs, number[]>;
+  run_review: Command<NoArgs, ReviewResult>;
+  // the return review's editing sections and the packet preview
+  review_section: Command<{ section: string }, SectionDefinition>;
+  deduction_comparison: Command<NoArgs, DeductionComparison>;
+  dependent_counts: Command<NoArgs, DependentCounts>;
+  age_65_or_older: Command<{ dateOfBirth: string; taxYear: number }, boolean | null>;
+  packet_preview: Command<{ width: number; first?: number; count?: number }, PacketPreview>;
+  review_progress: Command<NoArgs, Record<string, boolean>>;
   // the assistant and reading documents
   ai_provider_info: Command<NoArgs, { name?: string }>;
   reset_ai_provider: Command<NoArgs, null>;

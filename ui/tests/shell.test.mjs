@@ -183,10 +183,12 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
   assert.equal(await page.getByRole('button', { name: '← Previous' }).isDisabled(), true);
 
   // On screen already: the same page moves to the requested section; the last one's button
-  // reads "Export Return" and is disabled.
+  // reads "Export Return" and opens the export dialog.
   await navigateTo('review:review');
   await section.getByRole('heading', { name: 'Review & Export' }).waitFor();
-  assert.equal(await page.getByRole('button', { name: 'Export Return' }).isDisabled(), true);
+  await page.getByRole('button', { name: 'Export Return' }).click();
+  await exportDialog.waitFor();
+  await exportDialog.getByRole('button', { name: 'Cancel' }).click();
   await page.getByRole('button', { name: '← Previous' }).click();
   assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'State Return');
   await page.close();
@@ -461,14 +463,10 @@ test("the tax summary shows the workspace's return and follows every saved docum
     .getByRole('navigation', { name: 'Review sections' })
     .getByRole('button', { name: 'Tax Computation' })
     .click();
-  await page.getByRole('rowheader', { name: 'Line 16: Tax (from tax table/brackets)' }).waitFor();
-  assert.equal(
-    await page
-      .getByRole('row', { name: /^Line 16: Tax \(from tax table\/brackets\)/ })
-      .getByRole('cell')
-      .textContent(),
-    '$5,071.5',
-  );
+  const line16 = page.locator('tr[data-line="16"]');
+  await line16.waitFor();
+  assert.equal(await line16.getByRole('rowheader').textContent(), 'Tax (from tax table/brackets)Form 1040, line 16');
+  assert.equal(await line16.getByRole('cell').textContent(), '$5,071.5');
   await page.getByRole('navigation', { name: 'Review sections' }).getByRole('button', { name: 'State Return' }).click();
   await page.getByRole('heading', { name: 'South Carolina (SC1040)' }).waitFor();
   assert.equal(

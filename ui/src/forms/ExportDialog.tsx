@@ -6,6 +6,7 @@ import { invoke } from '../bridge';
 import type { ChecklistStats } from '../assistant/ChecklistView';
 import { pickFolder } from '../frame/hostDialogs';
 import { Modal } from '../frame/Modal';
+import { ShowFolderButton } from '../frame/ShowFolderButton';
 
 type Mode = 'tax-pro' | 'full-service';
 
@@ -32,6 +33,15 @@ function validationSummary(result: ReturnResult): string {
   return 'No issues';
 }
 
+// The folder an export wrote: the Return folder itself, or the Export folder below the chosen
+// location (the first written path names it).
+function writtenFolder(done: Done): string {
+  if (done.mode === 'full-service') return done.result.exportDir;
+  const first = done.files.find((file) => file.startsWith('/'));
+  const match = first?.match(/^(.*\/Ombrel-\d{4}-Export)\//);
+  return match ? match[1] : done.folder;
+}
+
 function ExportDone({ done }: { done: Done }) {
   if (done.mode === 'tax-pro') {
     return (
@@ -40,6 +50,7 @@ function ExportDone({ done }: { done: Done }) {
         <p>
           {done.files.length} files saved to {done.folder}
         </p>
+        <ShowFolderButton path={writtenFolder(done)} warning="opening the export folder failed:" label="Open folder" />
       </div>
     );
   }
@@ -50,6 +61,7 @@ function ExportDone({ done }: { done: Done }) {
       <p>
         {result.files.length} files saved to {result.exportDir}
       </p>
+      <ShowFolderButton path={result.exportDir} warning="opening the export folder failed:" label="Open folder" />
       <div className="export-tiles">
         <div className="tile">
           <span className="tile-label">Result</span>
@@ -144,7 +156,11 @@ function ExportForm({ stats, onClose }: { stats: ChecklistStats; onClose: () => 
           </button>
         </div>
       </div>
-      {error && <p role="alert">{error}</p>}
+      {error && (
+        <p className="error-banner" role="alert">
+          {error}
+        </p>
+      )}
       <div className="modal-actions">
         <button type="button" onClick={onClose}>
           Cancel

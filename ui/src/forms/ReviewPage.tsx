@@ -2,6 +2,8 @@
 // with its own view and section while mounted). It starts in the guided view; the expert view
 // walks the sections one by one.
 import { useEffect, useState } from 'react';
+import { invoke } from '../bridge';
+import { DATA_SAVED, eventBus, EXPORT_OPEN } from '../frame/eventBus';
 import { AiTaxAdvisor } from '../assistant/AiTaxAdvisor';
 import { ReviewSectionContent } from './ReviewSectionContent';
 import { TaxSummaryCard } from './TaxSummaryCard';
@@ -9,6 +11,8 @@ import { REVIEW_SECTIONS, sectionForAdvisorTopic, sectionIndex } from './reviewS
 
 export interface SectionRequest {
   section: string;
+  // A field of the section to bring into view and focus.
+  field?: string;
   // Changes with every request, so asking again for the same section is seen.
   sequence: number;
 }
@@ -17,16 +21,64 @@ interface ReviewPageProps {
   request?: SectionRequest | null;
 }
 
-type View = { kind: 'guided' } | { kind: 'expert'; index: number };
+type View = { kind: 'guided' } | { kind: 'expert'; index: number; field?: string; sequence?: number };
+
+// Which sections have their required data, asked again after every saved document.
+function useReviewProgress(): Record<string, boolean> {
+  const [progress, setProgress] = useState<Record<string, boolean>>({});
+  useEffect(() => {
+    let live = true;
+    const refresh = () =>
+      invoke('review_progress').then(
+        (answer) => live && setProgress(answer),
+        () => undefined,
+      );
+    void refresh();
+    const stop = eventBus.on(DATA_SAVED, refresh);
+    return () => {
+      live = false;
+      stop();
+    };
+  }, []);
+  return progress;
+}
+
+// Brings a field of the shown section into view and focuses it, once the section has drawn it.
+function useFocusField(view: View) {
+  const field = view.kind === 'expert' ? view.field : undefined;
+  const sequence = view.kind === 'expert' ? view.sequence : undefined;
+  useEffect(() => {
+    if (!field) return;
+    let tries = 0;
+    const timer = window.setInterval(() => {
+      const holder = document.querySelector(`.review-section [data-field="${CSS.escape(field)}"]`);
+      const target =
+        holder?.querySelector<HTMLElement>('input, select, textarea, button') ?? (holder as HTMLElement | null);
+      if (target || ++tries > 40) window.clearInterval(timer);
+      if (!target) return;
+      holder?.scrollIntoView({ block: 'center' });
+      holder?.classList.add('highlight');
+      target.focus();
+    }, 50);
+    return () => window.clearInterval(timer);
+  }, [field, sequence]);
+}
 
 export function ReviewPage({ request }: ReviewPageProps) {
   const [view, setView] = useState<View>({ kind: 'guided' });
+  const progress = useReviewProgress();
+  useFocusField(view);
 
   useEffect(() => {
     if (!request) return;
     const index = sectionIndex(request.section);
-    if (index >= 0) setView({ kind: 'expert', index });
+    if (index >= 0) setView({ kind: 'expert', index, field: request.field, sequence: request.sequence });
   }, [request]);
+
+  const openField = (section: string, field?: string) => {
+    const index = sectionIndex(section);
+    if (index >= 0) setView({ kind: 'expert', index, field, sequence: Date.now() });
+  };
 
   const openSection = (id: string) => {
     const index = sectionIndex(sectionForAdvisorTopic(id));
@@ -65,13 +117,14 @@ export function ReviewPage({ request }: ReviewPageProps) {
                 <button
                   type="button"
                   aria-current={index === view.index ? 'step' : undefined}
-                  className={index === view.index ? 'current' : index < view.index ? 'done' : ''}
+                  className={`${index === view.index ? 'current' : ''}${progress[section.id] ? ' done' : ''}`}
                   onClick={() => go(index)}
                 >
                   <span className="section-mark" aria-hidden="true">
-                    {index < view.index ? '✓' : section.icon}
+                    {progress[section.id] ? '✓' : section.icon}
                   </span>
                   {section.title}
+                  {progress[section.id] && <span className="visually-hidden"> (complete)</span>}
                 </button>
               </li>
             ))}
@@ -86,7 +139,7 @@ export function ReviewPage({ request }: ReviewPageProps) {
             <h2 id={`section-${current.id}`}>{current.title}</h2>
             <p>{current.description}</p>
           </header>
-          <ReviewSectionContent section={current} />
+          <ReviewSectionContent key={current.id} section={current} onOpenField={openField} />
           <footer className="section-buttons">
             <button type="button" disabled={view.index === 0} onClick={() => go(view.index - 1)}>
               ← Previous
@@ -94,8 +147,7 @@ export function ReviewPage({ request }: ReviewPageProps) {
             <button
               type="button"
               className="primary"
-              disabled={view.index === last}
-              onClick={() => go(Math.min(view.index + 1, last))}
+              onClick={() => (view.index === last ? eventBus.emit(EXPORT_OPEN) : go(view.index + 1))}
             >
               {view.index === last ? 'Export Return' : 'Next →'}
             </button>

@@ -1,20 +1,36 @@
-// The content of one review section. Sections whose screens are not built yet show only their
-// title and description above a note.
+// The content of one review section: the editing sections bound to their workspace documents,
+// the computed Tax Computation and State Return, and Review & Export (the review panel and the
+// packet preview).
+import { ReviewPanel } from '../agents/ReviewPanel';
+import { PacketPreviewColumn } from './PacketPreview';
+import { EditingSection } from './review/EditingSection';
+import { IncomeSection } from './review/IncomeSection';
 import type { ReviewSection } from './reviewSections';
 import { StateReturnSection } from './StateReturnSection';
 import { TaxComputationSection } from './TaxComputationSection';
 
-export function ReviewSectionContent({ section }: { section: ReviewSection }) {
+export function ReviewSectionContent({
+  section,
+  onOpenField,
+}: {
+  section: ReviewSection;
+  onOpenField: (section: string, field?: string) => void;
+}) {
   switch (section.id) {
+    case 'income':
+      return <IncomeSection />;
     case 'tax':
       return <TaxComputationSection />;
     case 'state':
       return <StateReturnSection />;
-    default:
+    case 'review':
       return (
-        <div className="section-content placeholder">
-          <p>The {section.title.toLowerCase()} entries will appear here.</p>
+        <div className="review-and-export">
+          <ReviewPanel onOpenField={onOpenField} />
+          <PacketPreviewColumn />
         </div>
       );
+    default:
+      return <EditingSection section={section.id} />;
   }
 }

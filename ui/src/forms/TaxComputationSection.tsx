@@ -1,10 +1,12 @@
-// The "Tax Computation" section: every line of the computed return with its explanation.
+// The "Tax Computation" section: every line of the computed return with its explanation, in
+// Form 1040's order, each supporting schedule's lines under the Form 1040 line they feed.
+import { Fragment } from 'react';
 import { lineAmount } from './returnComputation';
 import { useReturnComputation } from './useReturnComputation';
 
 export function TaxComputationSection() {
   const { working, answer, error, recompute } = useReturnComputation();
-  const items = answer?.federal?.lineItems ?? [];
+  const items = answer?.form1040Lines ?? [];
   const state = working || (!answer && !error) ? 'working' : error ? 'failed' : 'done';
 
   return (
@@ -24,12 +26,24 @@ export function TaxComputationSection() {
         <table className="line-items">
           <tbody>
             {items.map((item, index) => (
-              <tr key={`${item.line}-${index}`}>
-                <th scope="row">
-                  Line {item.line}: {item.description}
-                </th>
-                <td>{lineAmount(item.value)}</td>
-              </tr>
+              <Fragment key={`${item.line}-${index}`}>
+                <tr data-line={item.line}>
+                  <th scope="row">
+                    {item.description}
+                    <span className="line-id">{item.where}</span>
+                  </th>
+                  <td>{lineAmount(item.value)}</td>
+                </tr>
+                {item.supporting.map((part, at) => (
+                  <tr key={`${part.line}-${at}`} className="supporting" data-line={part.line}>
+                    <th scope="row">
+                      {part.description}
+                      <span className="line-id">{part.where}</span>
+                    </th>
+                    <td>{lineAmount(part.value)}</td>
+                  </tr>
+                ))}
+              </Fragment>
             ))}
           </tbody>
         </table>

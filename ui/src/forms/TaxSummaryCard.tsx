@@ -1,37 +1,46 @@
 // The live tax summary beside the review sections: the federal return of the workspace,
-// recomputed whenever a document is saved. A failed computation is logged and leaves the
-// previous figures.
-import { wholeDollars } from './returnComputation';
+// recomputed whenever a document is saved, and a chart of where the tax comes from. A failed
+// computation is logged and leaves the previous figures.
+import { useEffect } from 'react';
+import { appLog } from '../frame/appLog';
+import { lineValue, wholeDollars } from './returnComputation';
+import { TaxFlowChart } from './TaxFlowChart';
 import { useReturnComputation } from './useReturnComputation';
 
 export function TaxSummaryCard() {
-  const { answer } = useReturnComputation();
+  const { answer, error } = useReturnComputation();
   const figures = answer?.federal ?? null;
   const filingStatus = answer?.filingStatus ?? null;
+
+  useEffect(() => {
+    if (error) appLog.error('useTaxComputation', 'Error:', error);
+  }, [error]);
 
   const deductions =
     figures?.agi !== undefined && figures.taxableIncome !== undefined ? figures.agi - figures.taxableIncome : undefined;
   const refund = (figures?.refundOrOwed ?? 0) >= 0;
-  const rows: [string, string][] = [
-    ['Filing Status', filingStatus ? filingStatus.toUpperCase() : '—'],
-    ['Total Income', wholeDollars(figures?.agi)],
-    ['Deductions', deductions === undefined ? '—' : `-${wholeDollars(deductions)}`],
-    ['Taxable Income', wholeDollars(figures?.taxableIncome)],
-    ['Total Tax', wholeDollars(figures?.totalTax)],
-    ['Total Payments', wholeDollars(figures?.totalPayments)],
-    [refund ? 'Refund' : 'Amount Owed', wholeDollars(figures?.refundOrOwed)],
+  const rows: [string, string, string][] = [
+    ['filing-status', 'Filing Status', filingStatus ? filingStatus.toUpperCase() : '—'],
+    ['total-income', 'Total income (line 9)', wholeDollars(lineValue(figures, '9'))],
+    ['adjusted-gross-income', 'Adjusted gross income (line 11)', wholeDollars(figures?.agi)],
+    ['deductions', 'Deductions', deductions === undefined ? '—' : `-${wholeDollars(deductions)}`],
+    ['taxable-income', 'Taxable Income', wholeDollars(figures?.taxableIncome)],
+    ['total-tax', 'Total Tax', wholeDollars(figures?.totalTax)],
+    ['total-payments', 'Total Payments', wholeDollars(figures?.totalPayments)],
+    [refund ? 'refund' : 'amount-owed', refund ? 'Refund' : 'Amount Owed', wholeDollars(figures?.refundOrOwed)],
   ];
   return (
     <div className="tax-summary-card" aria-label="Tax summary">
       <h3>Tax Summary</h3>
       <dl>
-        {rows.map(([label, value]) => (
-          <div key={label} className="summary-row">
+        {rows.map(([id, label, value]) => (
+          <div key={id} className={`summary-row${id === 'refund' || id === 'amount-owed' ? ' outcome' : ''}`}>
             <dt>{label}</dt>
-            <dd data-testid={`summary-${label.toLowerCase().replace(/ /g, '-')}`}>{value}</dd>
+            <dd data-testid={`summary-${id}`}>{value}</dd>
           </div>
         ))}
       </dl>
+      {figures && <TaxFlowChart federal={figures} />}
     </div>
   );
 }

@@ -31,8 +31,19 @@ export interface StateReturn {
   stateCode?: string;
 }
 
+// A line of the return as a reader of Form 1040 expects it: where it sits on the forms, and
+// the supporting schedules' lines that feed it.
+export interface PresentedLine {
+  line: string;
+  where: string;
+  description: string;
+  value: number | null;
+  supporting: PresentedLine[];
+}
+
 export interface ReturnComputation {
   federal?: FederalReturn;
+  form1040Lines?: PresentedLine[];
   residentState?: string;
   stateReturn?: StateReturn;
   filingStatus?: string;
@@ -40,6 +51,12 @@ export interface ReturnComputation {
 
 export function computeReturn(): Promise<ReturnComputation> {
   return invoke('compute_return');
+}
+
+// The value of a Form 1040 line ("9", "11") of the computed return, when it has one.
+export function lineValue(federal: FederalReturn | null | undefined, line: string): number | undefined {
+  const item = federal?.lineItems?.find((candidate) => candidate.line === line);
+  return typeof item?.value === 'number' && Number.isFinite(item.value) ? item.value : undefined;
 }
 
 // Whole dollars without a sign; "—" for a missing value.

@@ -22,7 +22,7 @@ import { OnboardingPlaceholder } from './OnboardingPlaceholder';
 import { PageContent } from './PageContent';
 import { pageInfo, readNavigation, type PageId } from './pages';
 import type { SectionRequest } from '../forms/ReviewPage';
-import { matchShortcut, type ShortcutAction } from './shortcuts';
+import { matchShortcut, typedIntoTextField, type ShortcutAction } from './shortcuts';
 import { startUp, type RulesUpdate } from './startup';
 import { applyTheme, asTheme, watchSystemTheme, type Theme } from './theme';
 
@@ -122,6 +122,7 @@ export function AppShell() {
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
+      if (typedIntoTextField(event.target, event.key)) return;
       const shortcut = matchShortcut(event);
       if (!shortcut) return;
       event.preventDefault();

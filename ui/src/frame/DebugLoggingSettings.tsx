@@ -1,7 +1,8 @@
 // Settings, block 3: the debug-logging switch and the log folder.
 import { useEffect, useRef, useState } from 'react';
 import { appLog, getLogDirPath, isDebugLoggingEnabled, readRecentLogLines, setDebugLogging } from './appLog';
-import { copyText, openWithDefaultApp } from './hostDialogs';
+import { copyText } from './hostDialogs';
+import { ShowFolderButton } from './ShowFolderButton';
 
 export function DebugLoggingSettings() {
   const [enabled, setEnabled] = useState(false);
@@ -29,10 +30,6 @@ export function DebugLoggingSettings() {
     } catch (error) {
       appLog.warn('settings', 'saving the debug-logging switch failed:', String(error));
     }
-  };
-
-  const reveal = async () => {
-    if (logDir) await openWithDefaultApp(logDir, 'shellOpen log dir failed:');
   };
 
   const copyLines = async () => {
@@ -65,9 +62,7 @@ export function DebugLoggingSettings() {
         <span className="setting-value" data-testid="log-directory">
           {logDir ?? ''}
         </span>
-        <button type="button" disabled={!logDir} onClick={() => void reveal()}>
-          Reveal in Finder
-        </button>
+        <ShowFolderButton path={logDir ?? null} warning="shellOpen log dir failed:" />
         <button type="button" onClick={() => void copyLines()}>
           {copied ? 'Copied ✓' : 'Copy last 200 lines'}
         </button>

@@ -4,6 +4,7 @@ import { invoke } from '../bridge';
 import { appLog } from './appLog';
 import { setAppConfigValue, setWorkspaceRoot } from './appConfig';
 import { confirmNative, openWithDefaultApp, pickFolder } from './hostDialogs';
+import { ShowFolderButton } from './ShowFolderButton';
 
 const RESET_QUESTION =
   'Reset all Ombrel settings?\n\nThis deletes ~/.ombrel/config.json including your AI keys and default folder. ' +
@@ -95,9 +96,7 @@ export function GeneralSettings({ workingDirectory }: { workingDirectory?: strin
         <span className="setting-value" data-testid="config-file-location">
           {configPath ?? 'Loading…'}
         </span>
-        <button type="button" disabled={!configDir} onClick={() => void revealFolder()}>
-          Reveal in Finder
-        </button>
+        <ShowFolderButton path={configDir ?? null} warning="shellOpen dir failed:" />
         <button type="button" disabled={!configPath} onClick={() => void openConfigFile()}>
           Open config file
         </button>

@@ -44,3 +44,13 @@ export function matchShortcut(press: KeyPress, table: readonly Shortcut[] = SHOR
   }
   return null;
 }
+
+// Whether a key press comes from a place where the user types text: there, the application's
+// shortcuts stay quiet (the key belongs to the text), except Escape.
+export function typedIntoTextField(target: EventTarget | null, key: string): boolean {
+  if (key === 'Escape' || !(target instanceof HTMLElement)) return false;
+  if (target.isContentEditable) return true;
+  if (target instanceof HTMLTextAreaElement || target instanceof HTMLSelectElement) return true;
+  if (!(target instanceof HTMLInputElement)) return false;
+  return !['checkbox', 'radio', 'button', 'submit', 'reset', 'range', 'color', 'file'].includes(target.type);
+}

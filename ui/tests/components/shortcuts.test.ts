@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { matchShortcut, type KeyPress } from '../../src/frame/shortcuts';
+import { typedIntoTextField, matchShortcut, type KeyPress } from '../../src/frame/shortcuts';
 
 const press = (key: string, mods: Partial<Omit<KeyPress, 'key'>> = {}): KeyPress => ({
   key,
@@ -36,5 +36,29 @@ describe('matchShortcut', () => {
       { key: 'K', cmd: true, shift: false, action: 'go-voice' as const, description: 'second' },
     ];
     expect(matchShortcut(press('k', { ctrlKey: true }), table)?.description).toBe('first');
+  });
+});
+
+describe('shortcuts and text fields', () => {
+  const element = (html: string) => {
+    const holder = document.createElement('div');
+    holder.innerHTML = html;
+    return holder.firstElementChild;
+  };
+  it.each([
+    ['Cmd+1 in an amount field belongs to the text', '<input inputmode="decimal">', '1', true],
+    ['Cmd+1 in a date field', '<input type="date">', '1', true],
+    ['Cmd+1 in a text area', '<textarea></textarea>', '1', true],
+    ['Cmd+1 in a choice list', '<select></select>', '1', true],
+    ['Cmd+1 in an editable block', '<div contenteditable="true"></div>', '1', true],
+    ['Escape in a text field still reaches the window', '<input>', 'Escape', false],
+    ['Cmd+1 on a check box is a shortcut', '<input type="checkbox">', '1', false],
+    ['Cmd+1 on a button is a shortcut', '<button></button>', '1', false],
+  ])('%s', (_name, html, key, typed) => {
+    const target = element(html) as HTMLElement;
+    // jsdom does not compute isContentEditable; the browser does.
+    if (target.getAttribute('contenteditable') === 'true')
+      Object.defineProperty(target, 'isContentEditable', { value: true });
+    expect(typedIntoTextField(target, key)).toBe(typed);
   });
 });

@@ -163,8 +163,9 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
   await page.getByRole('heading', { name: 'Tax Return Review' }).waitFor();
   const section = page.locator('section.review-section');
   assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Credits');
+  // The sections before it are not ticked for being before it: this workspace holds no data.
   const marks = await page.locator('.review-sections .section-mark').allTextContents();
-  assert.deepEqual(marks, ['✓', '✓', '✓', '✓', '✓', '✓', '✨', '🧮', '💳', '🏛️', '📋']);
+  assert.deepEqual(marks, ['👤', '💰', '📈', '🎲', '📝', '✂️', '✨', '🧮', '💳', '🏛️', '📋']);
 
   // Not a page: nothing changes (the export request after it proves it was handled first).
   await navigateTo('dashboard');
@@ -430,7 +431,10 @@ test('the export dialog generates the return and exports for a tax professional'
   await dialog.getByText('Export complete!').waitFor();
   const exportFolder = join(exportsFolder, 'Ombrel-2025-Export');
   assert.ok(readdirSync(exportFolder).includes('README.md'));
-  assert.match(await dialog.getByRole('status').textContent(), new RegExp(`\\d+ files saved to ${exportsFolder}$`));
+  assert.match(
+    await dialog.getByRole('status').textContent(),
+    new RegExp(`\\d+ files saved to ${exportsFolder}Open folder$`),
+  );
   await page.screenshot({ path: screenshotPath('export-dialog.png') });
   await page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'detached' });

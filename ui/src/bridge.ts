@@ -19,6 +19,7 @@ import type { AppConfig } from './frame/appConfig';
 import { eventBus } from './frame/eventBus';
 import type { ExtractionResult } from './intake/extraction';
 import type { OcrStatus } from './intake/ocr';
+import type { PreviousReturnImport, WorkingFolder } from './frame/onboarding/onboardingData';
 
 export type Json = null | boolean | number | string | Json[] | { [key: string]: Json };
 export type Args = Record<string, unknown>;
@@ -56,6 +57,19 @@ export interface Commands {
   get_user_config_dir: Command<NoArgs, string>;
   complete_onboarding: Command<{ workingDirectory: string; mode: string; taxYear: number; create?: boolean }, null>;
   workspace_root: Command<NoArgs, string>;
+  is_onboarded: Command<NoArgs, boolean>;
+  load_onboarding_draft: Command<NoArgs, Json>;
+  save_onboarding_draft: Command<{ step: string; data: Json }, null>;
+  clear_onboarding_draft: Command<NoArgs, null>;
+  // the first-run wizard
+  check_working_directory: Command<{ path: string }, WorkingFolder>;
+  use_existing_workspace: Command<{ path: string }, WorkingFolder>;
+  import_previous_return: Command<{ path: string; password?: string; data: Json }, PreviousReturnImport>;
+  finish_onboarding: Command<
+    { data: Json },
+    { workingDirectory: string; checklistPath: string; checklistSource: string }
+  >;
+  supported_tax_years: Command<NoArgs, number[]>;
   set_workspace_root: Command<{ path: string; create?: boolean }, string>;
   read_document: Command<{ name: string }, Json>;
   write_document: Command<{ name: string; value: Json }, null>;

@@ -14,6 +14,7 @@ const CommandTable& commandTable() {
     registerFormsCommands(built);
     registerIntakeCommands(built);
     registerAssistantCommands(built);
+    registerOnboardingCommands(built);
     return built;
   }();
   return table;

@@ -14,5 +14,6 @@ void registerAgentsCommands(CommandTable& table);
 void registerFormsCommands(CommandTable& table);
 void registerIntakeCommands(CommandTable& table);
 void registerAssistantCommands(CommandTable& table);
+void registerOnboardingCommands(CommandTable& table);  // the first-run wizard
 
 }  // namespace ombrel

@@ -12,13 +12,13 @@ import { ExportDialog } from '../forms/ExportDialog';
 import { OcrDialog } from '../intake/OcrDialog';
 import { isOcrAvailable } from '../intake/ocr';
 import { appLog } from './appLog';
-import { setAppConfigValue } from './appConfig';
+import { loadAppConfig, setAppConfigValue } from './appConfig';
 import { ConsentDialog } from './ConsentDialog';
 import { SectionErrorBoundary } from './ErrorBoundary';
 import { eventBus, EXPORT_OPEN, NAVIGATE_TO } from './eventBus';
 
 import { NavigationBar } from './NavigationBar';
-import { OnboardingPlaceholder } from './OnboardingPlaceholder';
+import { OnboardingWizard } from './onboarding/OnboardingWizard';
 import { PageContent } from './PageContent';
 import { pageInfo, readNavigation, type PageId } from './pages';
 import type { SectionRequest } from '../forms/ReviewPage';
@@ -40,7 +40,6 @@ export function AppShell() {
   const [ocrDialogOpen, setOcrDialogOpen] = useState(false);
   const [consentOpen, setConsentOpen] = useState(false);
   const [consentProvider, setConsentProvider] = useState('claude-cli');
-  const [taxYear, setTaxYear] = useState(new Date().getFullYear() - 1);
   const [theme, setTheme] = useState<Theme>('system');
   const started = useRef(false);
   const onboardedRef = useRef<boolean | null>(null);
@@ -59,7 +58,6 @@ export function AppShell() {
           return;
         }
         if (typeof config.aiProvider === 'string' && config.aiProvider) setConsentProvider(config.aiProvider);
-        if (typeof config.taxYear === 'number') setTaxYear(config.taxYear);
         setTheme(asTheme(config.theme));
         const isOnboarded = config.onboarded === true;
         if (isOnboarded && config.aiConsentGiven === undefined) setConsentOpen(true);
@@ -138,6 +136,17 @@ export function AppShell() {
     void isOcrAvailable().then(setOcrAvailable);
   };
 
+  // The wizard has written the configuration: ask for AI consent as at start-up, then open the
+  // main window.
+  const finishOnboarding = () => {
+    loadAppConfig()
+      .then((config) => {
+        if (config.aiConsentGiven === undefined) setConsentOpen(true);
+      })
+      .catch((error: unknown) => appLog.warn('app', 'reading the configuration failed:', String(error)))
+      .finally(() => setOnboarded(true));
+  };
+
   const showVoiceControl = !(onboarded === true && page === 'voice');
   const voiceControl = showVoiceControl ? <VoiceControl loading={onboarded === null} /> : null;
 
@@ -153,7 +162,8 @@ export function AppShell() {
   if (!onboarded) {
     return (
       <>
-        <OnboardingPlaceholder taxYear={taxYear} onComplete={() => setOnboarded(true)} />
+        <OnboardingWizard onComplete={finishOnboarding} onOpenOcr={() => setOcrDialogOpen(true)} />
+        <OcrDialog open={ocrDialogOpen} onClose={closeOcrDialog} />
         {voiceControl}
       </>
     );

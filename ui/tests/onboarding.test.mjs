@@ -1,0 +1,373 @@
+// The first-run wizard in browser mode, against `ombrel serve` with a temporary HOME, a private
+// Secret Service and a stand-in `claude` on the search path as the AI provider: resuming and
+// discarding a draft, the default folder, folder checks, spouse names by filing status, a
+// password-protected return, completion's files, and an existing workspace kept as it is.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  launchBrowser,
+  makeHome,
+  openPage,
+  screenshotPath,
+  startSecretService,
+  startServer,
+  writeConfig,
+} from './support/ombrel.mjs';
+
+const FIRST_RUN = { aiProvider: 'claude-cli', aiConsentGiven: true, theme: 'light' };
+const AI_CHECKLIST = '# 2024 Tax Checklist\n\n## Income\n- [ ] W-2 from Acme Corp';
+
+let home;
+let removeHome;
+let secrets;
+let server;
+let browser;
+
+// A one-page PDF whose only text is `line`, with a correct cross-reference table.
+function textPdf(line) {
+  const content = `BT /F1 12 Tf 54 740 Td (${line}) Tj ET`;
+  const objects = [
+    '<< /Type /Catalog /Pages 2 0 R >>',
+    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
+    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
+    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+  ];
+  let pdf = '%PDF-1.4\n';
+  const offsets = objects.map((body, index) => {
+    const offset = pdf.length;
+    pdf += `${index + 1} 0 obj\n${body}\nendobj\n`;
+    return offset;
+  });
+  const xref = pdf.length;
+  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const offset of offsets) pdf += `${String(offset).padStart(10, '0')} 00000 n \n`;
+  pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  return pdf;
+}
+
+before(async () => {
+  ({ home, remove: removeHome } = makeHome('ombrel-onboarding-'));
+  writeConfig(home, FIRST_RUN);
+  secrets = await startSecretService(home);
+  // The stand-in model: a checklist for the checklist prompt, a joint return's profile for
+  // anything else (the text of a previous return).
+  mkdirSync(join(home, 'bin'));
+  const profile = JSON.stringify({
+    documentType: '1040',
+    filingStatus: 'mfj',
+    primaryFirstName: 'Bob',
+    primaryLastName: 'Lee',
+    spouseFirstName: 'Ann',
+    spouseLastName: 'Lee',
+    dependents: [{ name: 'Kim Lee', relationship: 'Daughter' }],
+    incomeTypes: ['w2', 'investments'],
+    states: ['NY'],
+    confidence: 0.9,
+  });
+  writeFileSync(
+    join(home, 'bin', 'claude'),
+    [
+      '#!/bin/sh',
+      '[ "$1" = --version ] && { echo "1.0.0 (Claude Code)"; exit 0; }',
+      '[ -f "$HOME/ai-down" ] && { echo "model unavailable" >&2; exit 1; }',
+      'case "$6" in',
+      `*"personalized tax document checklist"*) printf '%s\\n' '${AI_CHECKLIST.replaceAll('\n', "' '")}' ;;`,
+      `*) printf '%s\\n' '${profile}' ;;`,
+      'esac',
+      '',
+    ].join('\n'),
+  );
+  chmodSync(join(home, 'bin', 'claude'), 0o755);
+  // A previous return locked with the password "open-sesame".
+  writeFileSync(join(home, 'plain.pdf'), textPdf('Form 1040 U.S. Individual Income Tax Return 2024 Bob and Ann Lee'));
+  const locked = spawnSync('qpdf', [
+    '--encrypt',
+    'open-sesame',
+    'owner-secret',
+    '256',
+    '--',
+    join(home, 'plain.pdf'),
+    join(home, 'prior-return.pdf'),
+  ]);
+  assert.ok(locked.status === 0 || locked.status === 3, String(locked.stderr));
+  secrets.env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
+  server = await startServer(secrets.env);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  secrets?.stop();
+  removeHome?.();
+});
+
+const configOnDisk = () => JSON.parse(readFileSync(join(home, '.ombrel', 'config.json'), 'utf8'));
+
+async function until(check, what) {
+  for (let attempt = 0; attempt < 300; attempt++) {
+    if (await check()) return;
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.fail(`timed out waiting for ${what}`);
+}
+
+// A first run: the configuration as a new user has it, and the wizard open.
+async function firstRun(config = FIRST_RUN, viewport) {
+  await server.invoke('reset_app_config');
+  writeConfig(home, config);
+  const opened = await openPage(browser, server.origin, viewport ? { viewport } : {});
+  await opened.page.goto(server.address);
+  return opened;
+}
+
+async function shoot(page, name) {
+  for (const scheme of ['light', 'dark']) {
+    await page.evaluate((dark) => document.documentElement.classList.toggle('dark', dark), scheme === 'dark');
+    await page.screenshot({ path: screenshotPath(`onboarding-${name}-${scheme}.png`), fullPage: true });
+  }
+  await page.evaluate(() => document.documentElement.classList.remove('dark'));
+}
+
+const heading = (page, name) => page.getByRole('heading', { name, level: 1 }).waitFor();
+
+test('by keyboard alone: the default folder, spouse names for joint filers only, 2024 on the confirm step, and the files written', async () => {
+  const { page, outside } = await firstRun();
+  await heading(page, 'Welcome to Ombrel');
+  await shoot(page, '0-welcome');
+  await page.keyboard.press('Enter'); // "Get Started" has the focus
+
+  await heading(page, 'Choose your working directory');
+  const next = page.getByRole('button', { name: 'Continue' });
+  const typed = page.getByLabel('Folder path');
+  await typed.fill('    ');
+  assert.equal(await next.isDisabled(), true, 'a path of spaces cannot continue');
+  await page.getByRole('button', { name: 'Use Default' }).focus();
+  await page.keyboard.press('Enter');
+  await until(async () => (await typed.inputValue()) === join(home, 'Documents/Taxes/2025'), 'the default folder');
+  await page.getByText('Selected directory').waitFor();
+  await shoot(page, '1-directory');
+  await typed.press('Enter');
+
+  await heading(page, 'Do you have a previous tax return?');
+  assert.equal(await page.getByRole('button', { name: 'Skip' }).count(), 1);
+  await shoot(page, '2-import');
+  await page.getByRole('button', { name: 'Skip' }).press('Enter');
+
+  await heading(page, 'Your filing profile');
+  await page.getByLabel('What tax year are you filing for?').selectOption('2024');
+  await page.getByLabel('Filing status').selectOption('mfj');
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  await primary.getByLabel('First name').fill('Jane');
+  await primary.getByLabel('Last name').fill('Smith');
+  await page.getByRole('button', { name: /W-2 Employment/ }).press('Enter');
+  await page.getByRole('button', { name: 'CA', exact: true }).press('Space');
+  assert.equal(await next.isDisabled(), true, 'joint filers need the spouse');
+  const spouse = page.getByRole('group', { name: 'Spouse' });
+  await spouse.getByLabel('First name').fill('John');
+  assert.equal(await next.isDisabled(), true, 'both spouse names are needed');
+  await spouse.getByLabel('Last name').fill('Smith');
+  assert.equal(await next.isDisabled(), false);
+  await page.getByLabel('Filing status').selectOption('hoh');
+  assert.equal(await page.getByRole('group', { name: 'Spouse' }).count(), 0);
+  await page.getByRole('button', { name: '+ Add dependent' }).press('Enter');
+  await page.getByLabel('Full name').fill('Kim Smith');
+  await page.getByLabel('Relationship').fill('Daughter');
+  await shoot(page, '3-profile');
+  await page.getByLabel('Relationship').press('Enter');
+
+  await heading(page, 'How are you filing?');
+  await page.getByRole('radio', { name: /On My Own/ }).press('Enter');
+  await page.getByText('Selected').waitFor();
+  assert.equal(await page.getByRole('radio', { name: /On My Own/ }).getAttribute('aria-checked'), 'true');
+  await shoot(page, '4-mode');
+  await page.keyboard.press('Escape'); // never loses anything
+  await page.getByRole('button', { name: 'Continue' }).press('Enter');
+
+  await heading(page, 'Everything look right?');
+  await page.getByRole('heading', { name: 'Filing Profile — 2024' }).waitFor();
+  const summary = await page.locator('.onboarding-summary').innerText();
+  assert.match(summary, /Filing status\s+Head of Household/);
+  assert.match(summary, /Dependents\s+Kim Smith/);
+  assert.match(summary, /Filing mode\s+Full Service \(self-file\)/);
+  assert.doesNotMatch(summary, /Spouse/);
+  await shoot(page, '5-confirm');
+  // The draft follows the wizard.
+  await until(() => configOnDisk().onboardingDraft?.step === 'confirm', 'the draft at the confirm step');
+
+  await page.getByRole('button', { name: 'Generate My Checklist' }).press('Enter');
+  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+
+  const folder = join(home, 'Documents/Taxes/2025');
+  const taxpayerText = readFileSync(join(folder, 'data', 'taxpayer.json'), 'utf8');
+  const taxpayer = JSON.parse(taxpayerText);
+  assert.deepEqual(Object.keys(taxpayer), [
+    'taxYear',
+    'filingStatus',
+    'primary',
+    'spouse',
+    'dependents',
+    'incomeTypes',
+    'states',
+    'mode',
+    'workingDirectory',
+  ]);
+  assert.equal(taxpayer.taxYear, 2024);
+  assert.equal(taxpayer.spouse, null);
+  assert.equal(taxpayer.dependents[0].name, 'Kim Smith');
+  assert.match(taxpayer.dependents[0].id, /^[0-9a-f-]{36}$/);
+  assert.deepEqual(taxpayer.states, ['CA']);
+  assert.equal(taxpayer.workingDirectory, folder);
+  assert.equal(readFileSync(join(folder, 'data', '2024-checklist.md'), 'utf8').trim(), AI_CHECKLIST);
+  const config = configOnDisk();
+  assert.equal(config.onboarded, true);
+  assert.equal(config.workingDirectory, folder);
+  assert.equal(config.mode, 'full-service');
+  assert.equal(config.taxYear, 2024);
+  assert.equal(config.onboardingDraft, null);
+  assert.deepEqual(outside, []);
+  await page.close();
+});
+
+test('a saved draft at the profile step: Resume brings it back; Start over begins again and removes the draft', async () => {
+  const draft = {
+    step: 'profile',
+    data: { workingDirectory: join(home, 'Drafted'), primaryFirstName: 'Rita', filingStatus: 'mfs', taxYear: 2024 },
+    updatedAt: '2026-12-01T10:30:00.000Z',
+  };
+  let { page } = await firstRun({ ...FIRST_RUN, onboardingDraft: draft });
+  let dialog = page.getByRole('dialog', { name: 'Resume where you left off?' });
+  await dialog.waitFor();
+  assert.match(
+    await dialog.innerText(),
+    /We saved your onboarding progress on .+\. Pick up at the previous step or start over\./,
+  );
+  await shoot(page, 'resume');
+  await page.keyboard.press('Escape');
+  assert.equal(await dialog.isVisible(), true, 'Escape does not throw the draft away');
+  await dialog.getByRole('button', { name: 'Resume' }).click();
+  await heading(page, 'Your filing profile');
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  assert.equal(await primary.getByLabel('First name').inputValue(), 'Rita');
+  assert.equal(await page.getByLabel('Filing status').inputValue(), 'mfs');
+  assert.equal(await page.getByRole('group', { name: 'Spouse' }).count(), 1);
+  await page.close();
+
+  ({ page } = await firstRun({ ...FIRST_RUN, onboardingDraft: draft }));
+  dialog = page.getByRole('dialog', { name: 'Resume where you left off?' });
+  await dialog.getByRole('button', { name: 'Start over' }).click();
+  await heading(page, 'Welcome to Ombrel');
+  await until(() => configOnDisk().onboardingDraft === null, 'the draft removed');
+  await page.close();
+});
+
+test('folders: one outside the allowed places is refused with a reason; an existing workspace is used as it is', async () => {
+  const existing = join(home, 'Taxes', 'Existing');
+  mkdirSync(join(existing, 'data'), { recursive: true });
+  const kept =
+    '{\n  "taxYear": 2023,\n  "filingStatus": "single",\n  "primary": {"firstName": "Eve", "lastName": "Old"},\n  "mode": "document-prep"\n}';
+  writeFileSync(join(existing, 'data', 'taxpayer.json'), kept);
+  const { page } = await firstRun();
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  const typed = page.getByLabel('Folder path');
+  await typed.fill('/etc/ombrel-taxes');
+  await typed.press('Enter');
+  const refusal = page.getByRole('alert');
+  await refusal.waitFor();
+  assert.match(
+    await refusal.innerText(),
+    /Ombrel cannot keep your tax workspace in \/etc\/ombrel-taxes\. Choose a folder inside your home folder\./,
+  );
+  await shoot(page, '1-directory-refused');
+
+  await typed.fill(existing);
+  await typed.press('Enter');
+  await page.getByText('This folder already holds a tax workspace').waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Continue' }).isDisabled(), true);
+  await shoot(page, '1-directory-existing');
+  await page.getByRole('button', { name: 'Use this workspace' }).click();
+  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  assert.equal(readFileSync(join(existing, 'data', 'taxpayer.json'), 'utf8'), kept);
+  const config = configOnDisk();
+  assert.equal(config.onboarded, true);
+  assert.equal(config.workingDirectory, existing);
+  assert.equal(config.taxYear, 2023);
+  await page.close();
+});
+
+test('a password-protected return: a wrong password asks again, the right one fills only the empty fields', async () => {
+  const { page } = await firstRun();
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await page.getByRole('button', { name: 'Use Default' }).click();
+  await page.getByText('Selected directory').waitFor();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  page.once('dialog', (dialog) => dialog.accept(join(home, 'prior-return.pdf')));
+  await page.getByRole('button', { name: /Click to select your previous tax return/ }).click();
+  await page.getByText('Ready — Ombrel will extract your profile on the next step').waitFor();
+  await shoot(page, '2-import-chosen');
+  await page.getByRole('button', { name: 'Continue' }).click();
+
+  await heading(page, 'Your filing profile');
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  await primary.getByLabel('First name').fill('Robert'); // typed while the import runs
+  const password = page.getByLabel('PDF password');
+  await password.waitFor();
+  await page.getByText('PDF is password-protected').waitFor();
+  await shoot(page, '3-profile-password');
+  assert.equal(await page.getByRole('button', { name: 'Unlock' }).isDisabled(), true);
+  await password.fill('wrong');
+  await password.press('Enter');
+  await until(
+    async () =>
+      (await page.getByLabel('PDF password').count()) === 1 &&
+      (await page.getByLabel('PDF password').inputValue()) === '',
+    'asked again',
+  );
+  await page.getByText('PDF is password-protected').waitFor();
+  await page.getByLabel('PDF password').fill('open-sesame');
+  await page.getByRole('button', { name: 'Unlock' }).click();
+  await page.getByText('Profile auto-filled from prior-return.pdf').waitFor({ timeout: 30_000 });
+  await shoot(page, '3-profile-imported');
+  assert.equal(await primary.getByLabel('First name').inputValue(), 'Robert');
+  assert.equal(await primary.getByLabel('Last name').inputValue(), 'Lee');
+  assert.equal(await page.getByLabel('Filing status').inputValue(), 'mfj');
+  assert.equal(await page.getByRole('group', { name: 'Spouse' }).getByLabel('First name').inputValue(), 'Ann');
+  assert.equal(await page.getByLabel('Full name').inputValue(), 'Kim Lee');
+  assert.equal(await page.getByRole('button', { name: 'NY', exact: true }).getAttribute('aria-pressed'), 'true');
+  await page.close();
+});
+
+test('at 900 px wide nothing spills sideways; without an answering model the standard checklist is written', async () => {
+  writeFileSync(join(home, 'ai-down'), '');
+  rmSync(join(home, 'Narrow'), { recursive: true, force: true });
+  const { page } = await firstRun(FIRST_RUN, { width: 900, height: 700 });
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await page.getByLabel('Folder path').fill(join(home, 'Narrow'));
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.getByRole('button', { name: 'Skip' }).click();
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  await primary.getByLabel('First name').fill('Ned');
+  await primary.getByLabel('Last name').fill('Narrow');
+  await page.getByRole('button', { name: /Investments/ }).click();
+  await page.getByRole('button', { name: 'TX', exact: true }).click();
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth));
+  await page.screenshot({ path: screenshotPath('onboarding-3-profile-900.png'), fullPage: true });
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.getByRole('button', { name: 'Generate My Checklist' }).click();
+  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  const year = new Date().getFullYear() - 1;
+  const checklist = readFileSync(join(home, 'Narrow', 'data', `${year}-checklist.md`), 'utf8');
+  assert.match(checklist, new RegExp(`^# ${year} Tax Checklist\\n`));
+  assert.match(
+    checklist,
+    /## Income Documents\n- \[ \] 1099-B \(stock sales\)\n- \[ \] 1099-DIV \(dividends\)\n- \[ \] 1099-INT \(interest\)\n/,
+  );
+  rmSync(join(home, 'ai-down'));
+  assert.equal(existsSync(join(home, 'Narrow', 'data', 'taxpayer.json')), true);
+  await page.close();
+});

@@ -69,7 +69,6 @@ export interface Commands {
     { data: Json },
     { workingDirectory: string; checklistPath: string; checklistSource: string }
   >;
-  supported_tax_years: Command<NoArgs, number[]>;
   set_workspace_root: Command<{ path: string; create?: boolean }, string>;
   read_document: Command<{ name: string }, Json>;
   write_document: Command<{ name: string; value: Json }, null>;

@@ -55,6 +55,33 @@ void BM_FullServiceExport_Household(benchmark::State& state) {
 }
 BENCHMARK(BM_FullServiceExport_Household)->Unit(benchmark::kMillisecond);
 
+// The household of thirty documents (wages of both spouses, interest, dividends, brokerage
+// sales, a business, two rentals, K-1s, retirement, social security, gambling, HSA, education
+// and marketplace coverage): the largest packet a fixture produces.
+void BM_FullServiceExport_ThirtyDocuments(benchmark::State& state) {
+  const std::string root = scratch("workspace30");
+  fs::copy(std::string(OMBREL_FIXTURES_DIR) + "/input/household-30", root, fs::copy_options::recursive);
+  const std::string out = scratch("out30");
+  const ombrel::WorkspaceStore store(root);
+  std::size_t files = 0;
+  for (auto _ : state) {
+    auto result = ombrel::generateReturn(store, out);
+    if (!result) {
+      state.SkipWithError(result.error().c_str());
+      break;
+    }
+    files = result->files.size();
+    state.PauseTiming();
+    fs::remove_all(out);
+    fs::create_directories(out);
+    state.ResumeTiming();
+  }
+  state.counters["files"] = static_cast<double>(files);
+  fs::remove_all(root);
+  fs::remove_all(out);
+}
+BENCHMARK(BM_FullServiceExport_ThirtyDocuments)->Unit(benchmark::kMillisecond);
+
 // The same export over the folder of an earlier run: the earlier files are carried over and the
 // two folders swapped.
 void BM_FullServiceExport_OverEarlierExport(benchmark::State& state) {
@@ -94,10 +121,8 @@ void BM_FillPacket_SixForms(benchmark::State& state) {
                        {"24", "Total tax", 14000},
                        {"33", "Total payments", 10400},
                        {"37", "Amount you owe", 3600}};
-  request.taxpayerName = "Dana Rivera";
-  request.spouseName = "Sam Rivera";
-  request.ssn = "123-45-6789";
-  request.spouseSsn = "987-65-4321";
+  request.taxpayer = {"Dana", "Rivera", "123-45-6789"};
+  request.spouse = ombrel::PacketPerson{"Sam", "Rivera", "987-65-4321"};
   request.filingStatus = ombrel::FilingStatus::Mfj;
   std::size_t bytes = 0;
   for (auto _ : state) {

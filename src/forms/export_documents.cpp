@@ -19,12 +19,6 @@ double number(const Json& object, const char* key) {
   return std::isfinite(value) ? value : 0;
 }
 
-bool present(const Json& object, const char* key) {
-  if (!object.is_object()) return false;
-  const auto found = object.find(key);
-  return found != object.end() && !found->is_null();
-}
-
 const Json& lineItems(const Json& federal) {
   static const Json empty = Json::array();
   if (!federal.is_object()) return empty;
@@ -41,24 +35,11 @@ double valueOf(const Json& item) {
   return number(item, "value");
 }
 
-bool nonZeroWithPrefix(const Json& federal, const std::string& prefix) {
-  for (const auto& item : lineItems(federal)) {
-    if (item.is_object() && startsWith(lineOf(item), prefix) && valueOf(item) != 0) return true;
-  }
-  return false;
-}
-
 bool nonZeroLine(const Json& federal, const std::string& line) {
   for (const auto& item : lineItems(federal)) {
     if (item.is_object() && lineOf(item) == line && valueOf(item) != 0) return true;
   }
   return false;
-}
-
-bool nonEmptyList(const Json& input, const char* key) {
-  if (!input.is_object()) return false;
-  const auto found = input.find(key);
-  return found != input.end() && found->is_array() && !found->empty();
 }
 
 // Whether any row of a form that is filled from line items would print a non-zero amount. A
@@ -99,42 +80,13 @@ const char* const kTaxProSummaryInstructions =
     "Write in clear, professional language. Use dollar amounts formatted with commas. Organize by section matching the "
     "tax return structure.";
 
-std::vector<std::string> selectPacketForms(const Json& federal, const Json& input) {
+std::vector<std::string> selectPacketForms(const Json& federal, const Json&) {
+  // Form 1040 always; every other form exactly when it prints an amount: a schedule whose
+  // amounts are all zero (an empty Schedule 1 beside a child credit, a Schedule B under the
+  // threshold) is not part of a return, and no computed amount is left off every form.
   std::vector<std::string> forms;
-  auto has = [&](const char* key) { return present(federal, key); };
   for (const PacketForm& form : packetForms()) {
-    const std::string& key = form.key;
-    bool include = false;
-    if (key == "f1040") {
-      include = true;
-    } else if (key == "f1040s1") {
-      include = nonZeroLine(federal, "10") || nonZeroWithPrefix(federal, "8") || nonZeroWithPrefix(federal, "10-");
-    } else if (key == "f1040s2") {
-      include = has("scheduleSE") || has("amt") || has("niit") || has("form8959") || has("scheduleH") ||
-                nonZeroWithPrefix(federal, "17");
-    } else if (key == "f1040s3") {
-      include = has("energyCredits") || has("cleanVehicleCredit") || has("scheduleRCredit") || nonZeroWithPrefix(federal, "31");
-    } else if (key == "f1040sa") {
-      include = federal.is_object() && federal.value("isItemized", false);
-    } else if (key == "f1040sb") {
-      include = has("scheduleB") || nonEmptyList(input, "income1099Int") || nonEmptyList(input, "income1099Div");
-    } else if (key == "f1040sc") {
-      include = has("scheduleC");
-    } else if (key == "f1040sd") {
-      include = has("scheduleD");
-    } else if (key == "f1040se") {
-      include = has("scheduleE");
-    } else if (key == "f1040sse") {
-      include = has("scheduleSE");
-    } else if (key == "f8812") {
-      const Json& s8812 = has("schedule8812") ? federal.at("schedule8812") : Json();
-      include = has("schedule8812") && (number(s8812, "totalCredit") > 0 || number(s8812, "actcAmount") > 0);
-    } else if (key == "f8889") {
-      include = has("hsa");
-    } else if (key == "f8962") {
-      include = number(input, "annualPremium") > 0 || number(input, "annualAdvancePTC") > 0;
-    }
-    if (include || printsAnAmount(key, federal)) forms.push_back(key);
+    if (form.key == "f1040" || printsAnAmount(form.key, federal)) forms.push_back(form.key);
   }
   return forms;
 }

@@ -69,22 +69,46 @@ std::vector<FieldMapRow> form1040() {
       .header("address", "Page1[0].Address_ReadOrder[0].f1_20[0]")
       .header("city", "Page1[0].Address_ReadOrder[0].f1_22[0]")
       .header("state", "Page1[0].Address_ReadOrder[0].f1_23[0]")
-      .header("zip", "Page1[0].Address_ReadOrder[0].f1_24[0]");
+      .header("zip", "Page1[0].Address_ReadOrder[0].f1_24[0]")
+      .header("mfsSpouseName", "Page1[0].Checkbox_ReadOrder[0].f1_28[0]")
+      .header("digitalAssets_yes", "Page1[0].c1_10[0]", FieldFormat::Checkbox)
+      .header("digitalAssets_no", "Page1[0].c1_10[1]", FieldFormat::Checkbox)
+      .header("moreThanFourDependents", "Page1[0].Dependents_ReadOrder[0].c1_11[0]", FieldFormat::Checkbox);
+  // The dependents table: one column per dependent, rows (1) first name, (2) last name, (3) SSN,
+  // (4) relationship, (6) full-time student and disabled, (7) the two credit boxes.
+  for (int d = 0; d < 4; ++d) {
+    const std::string key = "dependent" + std::to_string(d + 1);
+    const std::string column = "Dependent" + std::to_string(d + 1) + "[0].";
+    auto field = [](int n) { return "f1_" + std::to_string(n) + "[0]"; };
+    auto box = [](int n, int index) { return "c1_" + std::to_string(n) + "[" + std::to_string(index) + "]"; };
+    const std::string table = "Page1[0].Table_Dependents[0].";
+    b.header(key + "FirstName", table + "Row1[0]." + field(31 + d))
+        .header(key + "LastName", table + "Row2[0]." + field(35 + d))
+        .header(key + "Ssn", table + "Row3[0]." + field(39 + d), FieldFormat::Ssn)
+        .header(key + "Relationship", table + "Row4[0]." + field(43 + d))
+        .header(key + "Student", table + "Row6[0]." + column + box(20 + 2 * d, 0), FieldFormat::Checkbox)
+        .header(key + "Disabled", table + "Row6[0]." + column + box(21 + 2 * d, 0), FieldFormat::Checkbox)
+        .header(key + "Ctc", table + "Row7[0]." + column + box(28 + d, 0), FieldFormat::Checkbox)
+        .header(key + "Odc", table + "Row7[0]." + column + box(28 + d, 1), FieldFormat::Checkbox);
+  }
   // The computation's bare identifiers are Form 1040's own lines. Where the 2025 form splits a
   // line, the amount goes on the lettered line that carries it: 7 on 7a, 11 on 11a (AGI), 12 on
-  // 12e (the deduction), 13 on 13a (QBI), 27 on 27a (EIC).
-  static const std::array<std::pair<const char*, const char*>, 45> kLines = {{
+  // 12e (the deduction), 13 on 13a (QBI), 27 on 27a (EIC). Line 11b repeats the AGI at the top
+  // of page 2.
+  static const std::array<std::pair<const char*, const char*>, 53> kLines = {{
       {"1a", "Page1[0].f1_47[0]"},  {"1b", "Page1[0].f1_48[0]"},  {"1c", "Page1[0].f1_49[0]"},  {"1d", "Page1[0].f1_50[0]"},
       {"1e", "Page1[0].f1_51[0]"},  {"1f", "Page1[0].f1_52[0]"},  {"1g", "Page1[0].f1_53[0]"},  {"1h", "Page1[0].f1_55[0]"},
-      {"1i", "Page1[0].f1_56[0]"},  {"1z", "Page1[0].f1_57[0]"},  {"2b", "Page1[0].f1_59[0]"},  {"3b", "Page1[0].f1_61[0]"},
-      {"4b", "Page1[0].f1_63[0]"},  {"5b", "Page1[0].f1_66[0]"},  {"6b", "Page1[0].f1_69[0]"},  {"7", "Page1[0].f1_70[0]"},
-      {"8", "Page1[0].f1_72[0]"},   {"9", "Page1[0].f1_73[0]"},   {"10", "Page1[0].f1_74[0]"},  {"11", "Page1[0].f1_75[0]"},
-      {"12", "Page2[0].f2_02[0]"},  {"13", "Page2[0].f2_03[0]"},  {"14", "Page2[0].f2_05[0]"},  {"15", "Page2[0].f2_06[0]"},
-      {"16", "Page2[0].f2_08[0]"},  {"17", "Page2[0].f2_09[0]"},  {"18", "Page2[0].f2_10[0]"},  {"19", "Page2[0].f2_11[0]"},
-      {"20", "Page2[0].f2_12[0]"},  {"21", "Page2[0].f2_13[0]"},  {"22", "Page2[0].f2_14[0]"},  {"23", "Page2[0].f2_15[0]"},
-      {"24", "Page2[0].f2_16[0]"},  {"25a", "Page2[0].f2_17[0]"}, {"25b", "Page2[0].f2_18[0]"}, {"25c", "Page2[0].f2_19[0]"},
-      {"25d", "Page2[0].f2_20[0]"}, {"26", "Page2[0].f2_21[0]"},  {"27", "Page2[0].f2_23[0]"},  {"28", "Page2[0].f2_24[0]"},
-      {"29", "Page2[0].f2_25[0]"},  {"31", "Page2[0].f2_27[0]"},  {"33", "Page2[0].f2_29[0]"},  {"34", "Page2[0].f2_30[0]"},
+      {"1i", "Page1[0].f1_56[0]"},  {"1z", "Page1[0].f1_57[0]"},  {"2a", "Page1[0].f1_58[0]"},  {"2b", "Page1[0].f1_59[0]"},
+      {"3a", "Page1[0].f1_60[0]"},  {"3b", "Page1[0].f1_61[0]"},  {"4a", "Page1[0].f1_62[0]"},  {"4b", "Page1[0].f1_63[0]"},
+      {"5a", "Page1[0].f1_65[0]"},  {"5b", "Page1[0].f1_66[0]"},  {"6a", "Page1[0].f1_68[0]"},  {"6b", "Page1[0].f1_69[0]"},
+      {"7", "Page1[0].f1_70[0]"},   {"8", "Page1[0].f1_72[0]"},   {"9", "Page1[0].f1_73[0]"},   {"10", "Page1[0].f1_74[0]"},
+      {"11", "Page1[0].f1_75[0]"},  {"11", "Page2[0].f2_01[0]"},  {"12", "Page2[0].f2_02[0]"},  {"13", "Page2[0].f2_03[0]"},
+      {"14", "Page2[0].f2_05[0]"},  {"15", "Page2[0].f2_06[0]"},  {"16", "Page2[0].f2_08[0]"},  {"17", "Page2[0].f2_09[0]"},
+      {"18", "Page2[0].f2_10[0]"},  {"19", "Page2[0].f2_11[0]"},  {"20", "Page2[0].f2_12[0]"},  {"21", "Page2[0].f2_13[0]"},
+      {"22", "Page2[0].f2_14[0]"},  {"23", "Page2[0].f2_15[0]"},  {"24", "Page2[0].f2_16[0]"},  {"25a", "Page2[0].f2_17[0]"},
+      {"25b", "Page2[0].f2_18[0]"}, {"25c", "Page2[0].f2_19[0]"}, {"25d", "Page2[0].f2_20[0]"}, {"26", "Page2[0].f2_21[0]"},
+      {"27", "Page2[0].f2_23[0]"},  {"28", "Page2[0].f2_24[0]"},  {"29", "Page2[0].f2_25[0]"},  {"31", "Page2[0].f2_27[0]"},
+      {"32", "Page2[0].f2_28[0]"},  {"33", "Page2[0].f2_29[0]"},  {"34", "Page2[0].f2_30[0]"},  {"35a", "Page2[0].f2_31[0]"},
       {"37", "Page2[0].f2_35[0]"},
   }};
   for (const auto& [line, field] : kLines) b.value(line, field);
@@ -96,15 +120,25 @@ std::vector<FieldMapRow> form1040() {
 std::vector<FieldMapRow> schedule1() {
   MapBuilder b("f1040s1", kTopmost);
   b.header("name", "Page1[0].f1_01[0]").header("ssn", "Page1[0].f1_02[0]", FieldFormat::Ssn);
-  b.value("C-total", "Page1[0].f1_07[0]")     // line 3, business income
-      .value("E-total", "Page1[0].f1_09[0]")  // line 5, rents and royalties
-      .value("8b", "Page1[0].f1_14[0]")       // line 8b, gambling
+  // Lines 3 and 5 take the computation's Schedule 1 lines ("S1-3", "S1-5"), not the
+  // Schedule C and E totals: line 5 is the rental income after the passive-loss limit and the
+  // partnership income, and line 10 must add up from the lines printed above it.
+  b.value("8b", "Page1[0].f1_14[0]")          // line 8b, gambling
       .value("8", "Page1[0].f1_38[0]")        // line 10 carries Form 1040 line 8
+      .value("S1-3", "Page1[0].f1_07[0]")     // line 3: every business's net profit
+      .value("S1-4", "Page1[0].f1_08[0]")     // line 4: Form 4797 ordinary gain
+      .value("S1-5", "Page1[0].f1_09[0]")     // line 5: rentals after the passive-loss limit, K-1 income
+      .value("S1-8f", "Page1[0].f1_18[0]")    // line 8f: taxable HSA distributions
+      .value("S1-8z", "Page1[0].f1_36[0]")    // line 8z: depreciation
+      .value("S1-9", "Page1[0].f1_37[0]")     // line 9
+      .value("S1-10", "Page1[0].f1_38[0]")    // line 10
       .value("10-HSA", "Page2[0].f2_03[0]")   // line 13
       .value("10-SE", "Page2[0].f2_05[0]")    // line 15
+      .value("10-SEHI", "Page2[0].f2_07[0]")  // line 17
       .value("10-EWP", "Page2[0].f2_08[0]")   // line 18
       .value("10-IRA", "Page2[0].f2_12[0]")   // line 20
-      .value("10-SL", "Page2[0].f2_13[0]");   // line 21
+      .value("10-SL", "Page2[0].f2_13[0]")    // line 21
+      .value("S1-26", "Page2[0].f2_30[0]");   // line 26
   b.doc("1", "Page1[0].f1_04[0]").doc("2a", "Page1[0].f1_05[0]").doc("3", "Page1[0].f1_07[0]");
   b.doc("4", "Page1[0].f1_08[0]").doc("5", "Page1[0].f1_09[0]").doc("6", "Page1[0].f1_10[0]");
   b.doc("7", "Page1[0].f1_12[0]").doc("8a", "Page1[0].Line8a_ReadOrder[0].f1_13[0]").doc("8c", "Page1[0].f1_15[0]");
@@ -119,16 +153,21 @@ std::vector<FieldMapRow> schedule1() {
 std::vector<FieldMapRow> schedule2() {
   MapBuilder b("f1040s2", kForm1);
   b.header("name", "Page1[0].f1_01[0]").header("ssn", "Page1[0].f1_02[0]", FieldFormat::Ssn);
-  b.value("17-AMT", "Page1[0].f1_12[0]")        // line 2
-      .value("SE-12", "Page1[0].f1_15[0]")      // line 4
-      .adding("17-1099R", "Page1[0].f1_19[0]")  // line 8, Form 5329 Part I
-      .value("17-SCHH", "Page1[0].f1_20[0]")    // line 9
-      .value("8959-18", "Page1[0].f1_22[0]")    // line 11
-      .value("17-NIIT", "Page1[0].f1_23[0]")    // line 12
-      .value("17-8889", "Page2[0].f2_04[0]");   // line 17c
+  b.value("S2-1a", "Page1[0].Line1a_ReadOrder[0].f1_03[0]")  // line 1a: Form 8962 line 29
+      .value("S2-1z", "Page1[0].f1_11[0]")                   // line 1z
+      .value("S2-3", "Page1[0].f1_13[0]");                   // line 3
+  b.value("17-AMT", "Page1[0].f1_12[0]")                     // line 2
+      .value("SE-12", "Page1[0].f1_15[0]")                   // line 4
+      .adding("17-1099R", "Page1[0].f1_19[0]")               // line 8, Form 5329 Part I
+      .value("17-SCHH", "Page1[0].f1_20[0]")                 // line 9
+      .value("8959-18", "Page1[0].f1_22[0]")                 // line 11
+      .value("17-NIIT", "Page1[0].f1_23[0]")                 // line 12
+      .value("17-8889", "Page2[0].f2_04[0]");                // line 17c
   // The 6% excise on excess HSA contributions is a Form 5329 tax (Part VII), which the form
   // routes to line 8 together with the early-withdrawal tax; line 17e belongs to Archer MSAs.
   b.adding("17-8889-excess", "Page1[0].f1_19[0]");
+  b.value("S2-18", "Page2[0].f2_21[0]")      // line 18
+      .value("S2-21", "Page2[0].f2_24[0]");  // line 21
   b.doc("1a", "Page1[0].Line1a_ReadOrder[0].f1_03[0]").doc("1z", "Page1[0].f1_11[0]").doc("2", "Page1[0].f1_12[0]");
   b.doc("3", "Page1[0].f1_13[0]").doc("4", "Page1[0].f1_15[0]").doc("8", "Page1[0].f1_19[0]");
   b.doc("9", "Page1[0].f1_20[0]").doc("11", "Page1[0].f1_22[0]").doc("12", "Page1[0].f1_23[0]");
@@ -146,7 +185,10 @@ std::vector<FieldMapRow> schedule3() {
       .value("5695-II", "Page1[0].f1_08[0]")     // line 5b
       .value("R-22", "Page1[0].f1_12[0]")        // line 6d
       .value("8936-total", "Page1[0].f1_14[0]")  // line 6f
-      .value("26-8962", "Page1[0].f1_26[0]");    // line 9
+      .value("S3-7", "Page1[0].f1_24[0]")        // line 7
+      .value("S3-8", "Page1[0].f1_25[0]")        // line 8
+      .value("26-8962", "Page1[0].f1_26[0]")     // line 9
+      .value("S3-15", "Page1[0].f1_37[0]");      // line 15
   b.doc("1", "Page1[0].f1_03[0]").doc("2", "Page1[0].f1_04[0]").doc("3", "Page1[0].f1_05[0]");
   b.doc("4", "Page1[0].f1_06[0]").doc("5a", "Page1[0].f1_07[0]").doc("5b", "Page1[0].f1_08[0]");
   b.doc("6d", "Page1[0].f1_12[0]").doc("6f", "Page1[0].f1_14[0]").doc("7", "Page1[0].f1_24[0]");
@@ -241,8 +283,9 @@ std::vector<FieldMapRow> scheduleD() {
       .value("D-7", "Page1[0].f1_22[0]")
       .total("D-8", "Page1[0].Table_PartII[0].Row8a[0].f1_26[0]")
       .value("D-15", "Page1[0].f1_43[0]")
+      .value("D-13", "Page1[0].f1_41[0]")  // capital gain distributions
       .value("D-16", "Page2[0].f2_1[0]")
-      .value("D-21", "Page2[0].f2_4[0]");
+      .value("D-21", "Page2[0].f2_4[0]", FieldFormat::Parenthesized);
   b.doc("1a_proceeds", "Page1[0].Table_PartI[0].Row1a[0].f1_3[0]")
       .doc("1a_basis", "Page1[0].Table_PartI[0].Row1a[0].f1_4[0]")
       .doc("1a", "Page1[0].Table_PartI[0].Row1a[0].f1_6[0]")
@@ -300,12 +343,20 @@ std::vector<FieldMapRow> scheduleE() {
 std::vector<FieldMapRow> scheduleSE() {
   MapBuilder b("f1040sse", kTopmost);
   b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
-  b.value("SE-4c", "Page1[0].f1_9[0]")
+  // One copy per self-employed person; the computation emits each person's lines together,
+  // from "SE-2" to "SE-13" (see the entity layout below).
+  b.value("SE-2", "Page1[0].f1_5[0]")
+      .value("SE-3", "Page1[0].f1_6[0]")
+      .value("SE-4a", "Page1[0].f1_7[0]")
+      .value("SE-4c", "Page1[0].f1_9[0]")
+      .value("SE-6", "Page1[0].f1_12[0]")
+      .value("SE-8a", "Page1[0].Line8a_ReadOrder[0].f1_14[0]")
+      .value("SE-8d", "Page1[0].f1_17[0]")
+      .value("SE-9", "Page1[0].f1_18[0]")
+      .value("SE-10", "Page1[0].f1_19[0]")
+      .value("SE-11", "Page1[0].f1_20[0]")
       .value("SE-12", "Page1[0].f1_21[0]")
-      .value("SE-13", "Page1[0].f1_22[0]")
-      .value("10-SE", "Page1[0].f1_22[0]");
-  // "SE-3" holds net profit times 92.35%, which is the amount of line 4a, not of line 3.
-  b.value("SE-3", "Page1[0].f1_7[0]");
+      .value("SE-13", "Page1[0].f1_22[0]");
   b.doc("2", "Page1[0].f1_5[0]").doc("3", "Page1[0].f1_6[0]").doc("4", "Page1[0].f1_7[0]");
   b.doc("10", "Page1[0].f1_19[0]").doc("11", "Page1[0].f1_20[0]");
   return b.rows();
@@ -336,6 +387,27 @@ std::vector<FieldMapRow> schedule8812() {
   b.value("8812-13", "Page2[0].f2_16[0]");
   b.doc("14", "Page1[0].f1_19[0]").doc("27", "Page2[0].f2_16[0]");
   b.value("28", "Page2[0].f2_16[0]");
+  // The schedule's own lines, as the computation prints them.
+  b.value("S8812-1", "Page1[0].f1_3[0]")
+      .value("S8812-3", "Page1[0].f1_8[0]")
+      .value("S8812-4", "Page1[0].f1_9[0]", FieldFormat::Text)
+      .value("S8812-5", "Page1[0].f1_10[0]")
+      .value("S8812-6", "Page1[0].Line6ReadOrder[0].f1_11[0]", FieldFormat::Text)
+      .value("S8812-7", "Page1[0].f1_12[0]")
+      .value("S8812-8", "Page1[0].f1_13[0]")
+      .value("S8812-9", "Page1[0].f1_14[0]")
+      .value("S8812-10", "Page1[0].f1_15[0]")
+      .value("S8812-11", "Page1[0].f1_16[0]")
+      .value("S8812-12", "Page1[0].f1_17[0]")
+      .value("S8812-13", "Page1[0].f1_18[0]")
+      .value("S8812-14", "Page1[0].f1_19[0]")
+      .value("S8812-16a", "Page2[0].f2_2[0]")
+      .value("S8812-16b", "Page2[0].f2_4[0]")
+      .value("S8812-17", "Page2[0].f2_5[0]")
+      .value("S8812-18a", "Page2[0].f2_6[0]")
+      .value("S8812-19", "Page2[0].f2_8[0]")
+      .value("S8812-20", "Page2[0].f2_9[0]")
+      .value("S8812-27", "Page2[0].f2_16[0]");
   return b.rows();
 }
 
@@ -377,6 +449,27 @@ std::vector<FieldMapRow> form8962() {
   MapBuilder b("f8962", kTopmost);
   b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
   b.value("26-8962", "Page1[0].f1_93[0]");
+  // Part I, the annual totals of Part II and Part III.
+  b.value("8962-1", "Page1[0].f1_3[0]", FieldFormat::Text)
+      .value("8962-2a", "Page1[0].f1_4[0]")
+      .value("8962-3", "Page1[0].f1_6[0]")
+      .value("8962-4", "Page1[0].f1_7[0]")
+      .value("8962-5", "Page1[0].f1_8[0]", FieldFormat::Text)
+      .value("8962-7", "Page1[0].f1_9[0]", FieldFormat::Text)
+      .value("8962-8a", "Page1[0].f1_10[0]");
+  const std::string annual = "Page1[0].Part2Table1[0].BodyRow1[0].";
+  b.value("8962-11a", annual + "f1_13[0]")
+      .value("8962-11b", annual + "f1_14[0]")
+      .value("8962-11c", annual + "f1_15[0]")
+      .value("8962-11d", annual + "f1_16[0]")
+      .value("8962-11e", annual + "f1_17[0]")
+      .value("8962-11f", annual + "f1_18[0]");
+  b.value("8962-24", "Page1[0].f1_91[0]")
+      .value("8962-25", "Page1[0].f1_92[0]")
+      .value("8962-26", "Page1[0].f1_93[0]")
+      .value("8962-27", "Page1[0].f1_94[0]")
+      .value("8962-28", "Page1[0].f1_95[0]")
+      .value("8962-29", "Page1[0].f1_96[0]");
   b.doc("1", "Page1[0].f1_3[0]", FieldFormat::Text).doc("2a", "Page1[0].f1_4[0]").doc("2b", "Page1[0].f1_5[0]");
   b.doc("3", "Page1[0].f1_6[0]").doc("4", "Page1[0].f1_7[0]").doc("5", "Page1[0].f1_8[0]", FieldFormat::Text);
   b.doc("7", "Page1[0].f1_9[0]", FieldFormat::Text).doc("8a", "Page1[0].f1_10[0]");
@@ -445,6 +538,14 @@ const std::map<std::string, std::vector<EntityLayout>, std::less<>>& allLayouts(
                                   {"E-21", "Page1[0].Table_Expenses[0].Line21[0].f1_73[0]"},
                                   {"propertyAddressA", "Page1[0].Table_Line1a[0].RowC[0].f1_5[0]"}}));
     out["f1040se"].push_back(std::move(rentals));
+    out["f1040sse"].push_back(
+        {"f1040sse",
+         "SE-2",
+         {"SE-2", "SE-3", "SE-4a", "SE-4c", "SE-6", "SE-8a", "SE-8d", "SE-9", "SE-10", "SE-11", "SE-12", "SE-13"},
+         {},
+         "",
+         "",
+         ""});
     out["f1040sb"].push_back({"f1040sb",
                               "B-1",
                               {"B-1"},
@@ -476,6 +577,8 @@ const char* fieldFormatName(FieldFormat format) {
       return "currency";
     case FieldFormat::Checkbox:
       return "checkbox";
+    case FieldFormat::Parenthesized:
+      return "parenthesized";
   }
   return "text";
 }

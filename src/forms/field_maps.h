@@ -22,6 +22,9 @@ enum class FieldFormat {
   Ssn,       // as the taxpayer entered it; only the nine digits where the field holds nine characters
   Currency,  // whole dollars, halves up, a leading minus for negatives, "0" for zero
   Checkbox,  // checked only by the header step, never from a line item
+  // Whole dollars without a sign, for a loss line the form prints in parentheses (Schedule D
+  // line 21): the parentheses on the form say it is negative.
+  Parenthesized,
 };
 
 const char* fieldFormatName(FieldFormat format);

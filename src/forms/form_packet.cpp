@@ -1,6 +1,7 @@
 #include "forms/form_packet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <unordered_map>
 
@@ -9,6 +10,9 @@
 
 namespace ombrel {
 namespace {
+
+// Form 1040 lists four dependents; more go on a statement, with the box beside the table checked.
+constexpr std::size_t kDependentColumns = 4;
 
 struct Entity {
   LineItems items;
@@ -73,6 +77,8 @@ std::optional<std::string> formatValue(const FieldMapRow& row, double value, Pdf
   switch (row.format) {
     case FieldFormat::Currency:
       return formatCurrency(value);
+    case FieldFormat::Parenthesized:
+      return formatCurrency(std::fabs(value));
     case FieldFormat::Text:
       return formatPlainNumber(value);
     case FieldFormat::Ssn: {
@@ -94,44 +100,59 @@ void writeHeaderText(PdfForm& form, const FieldMapRow& row, const std::string& t
   }
 }
 
-std::pair<std::string, std::string> splitName(const std::string& name) {
-  const auto space = name.find(' ');
-  if (space == std::string::npos) return {name, ""};
-  return {name.substr(0, space), name.substr(space + 1)};
-}
-
 struct Owner {
   std::string name;
   std::string ssn;
 };
 
+// The header rows of one dependents-table column ("dependent1FirstName" ... "dependent4Odc").
+std::string dependentKey(std::size_t column, const char* part) {
+  return "dependent" + std::to_string(column + 1) + part;
+}
+
 void headerStep(PdfForm& form, const std::string& formKey, const std::vector<FieldMapRow>& rows, const FormPacketRequest& request,
                 const Owner& owner) {
   if (formKey == "f1040") {
-    const auto [first, last] = splitName(request.taxpayerName);
-    // Joint returns print the spouse beside the taxpayer; a separate return names the spouse
-    // only through the spouse's SSN, so the joint name line stays empty.
+    // Joint returns print the spouse beside the taxpayer; a separate return enters the
+    // spouse's SSN above and the spouse's full name on the filing-status line.
     const bool joint = request.filingStatus == FilingStatus::Mfj;
-    const bool spouseSsnPrinted = joint || request.filingStatus == FilingStatus::Mfs;
-    std::pair<std::string, std::string> spouse;
-    if (request.spouseName) spouse = splitName(*request.spouseName);
+    const bool separate = request.filingStatus == FilingStatus::Mfs;
     const std::string statusBox = std::string("filingStatus_") + filingStatusName(request.filingStatus);
+    const auto& dependents = request.dependents;
     for (const auto& row : rows) {
       if (row.source != RowSource::Header) continue;
       const std::string& key = row.lineNumber;
-      if (key == "firstName") writeHeaderText(form, row, first);
-      if (key == "lastName") writeHeaderText(form, row, last);
-      if (key == "primarySSN") writeHeaderText(form, row, request.ssn);
+      if (key == "firstName") writeHeaderText(form, row, request.taxpayer.firstName);
+      if (key == "lastName") writeHeaderText(form, row, request.taxpayer.lastName);
+      if (key == "primarySSN") writeHeaderText(form, row, request.taxpayer.ssn);
       if (key == "address" && !request.address.street.empty()) writeHeaderText(form, row, request.address.street);
       if (key == "city" && !request.address.city.empty()) writeHeaderText(form, row, request.address.city);
       if (key == "state" && !request.address.state.empty()) writeHeaderText(form, row, request.address.state);
       if (key == "zip" && !request.address.zip.empty()) writeHeaderText(form, row, request.address.zip);
-      if (joint && request.spouseName) {
-        if (key == "spouseFirstName") writeHeaderText(form, row, spouse.first);
-        if (key == "spouseLastName") writeHeaderText(form, row, spouse.second);
+      if (request.spouse) {
+        const PacketPerson& spouse = *request.spouse;
+        if (joint && key == "spouseFirstName") writeHeaderText(form, row, spouse.firstName);
+        if (joint && key == "spouseLastName") writeHeaderText(form, row, spouse.lastName);
+        if ((joint || separate) && key == "spouseSSN" && !spouse.ssn.empty()) writeHeaderText(form, row, spouse.ssn);
+        if (separate && key == "mfsSpouseName") writeHeaderText(form, row, spouse.fullName());
       }
-      if (spouseSsnPrinted && key == "spouseSSN" && !request.spouseSsn.empty()) writeHeaderText(form, row, request.spouseSsn);
       if (key == statusBox) form.setChecked(row.fieldName, true);
+      if (request.digitalAssets) {
+        if (key == "digitalAssets_yes" && *request.digitalAssets) form.setChecked(row.fieldName, true);
+        if (key == "digitalAssets_no" && !*request.digitalAssets) form.setChecked(row.fieldName, true);
+      }
+      if (key == "moreThanFourDependents" && dependents.size() > kDependentColumns) form.setChecked(row.fieldName, true);
+      for (std::size_t d = 0; d < dependents.size() && d < kDependentColumns; ++d) {
+        const PacketDependent& dependent = dependents[d];
+        if (key == dependentKey(d, "FirstName")) writeHeaderText(form, row, dependent.firstName);
+        if (key == dependentKey(d, "LastName")) writeHeaderText(form, row, dependent.lastName);
+        if (key == dependentKey(d, "Ssn")) writeHeaderText(form, row, dependent.ssn);
+        if (key == dependentKey(d, "Relationship")) writeHeaderText(form, row, dependent.relationship);
+        if (key == dependentKey(d, "Student") && dependent.fullTimeStudent) form.setChecked(row.fieldName, true);
+        if (key == dependentKey(d, "Disabled") && dependent.disabled) form.setChecked(row.fieldName, true);
+        if (key == dependentKey(d, "Ctc") && dependent.childTaxCredit) form.setChecked(row.fieldName, true);
+        if (key == dependentKey(d, "Odc") && dependent.otherDependentCredit) form.setChecked(row.fieldName, true);
+      }
     }
     return;
   }
@@ -195,6 +216,12 @@ void entityStep(PdfForm& form, const std::vector<FieldMapRow>& rows, const Entit
 
 }  // namespace
 
+std::string PacketPerson::fullName() const {
+  if (firstName.empty()) return lastName;
+  if (lastName.empty()) return firstName;
+  return firstName + " " + lastName;
+}
+
 Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
   std::vector<PdfForm> filled;
   FilledPacket packet;
@@ -215,11 +242,14 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
       Result<PdfForm> opened = PdfForm::open(bytes->second, info.fileName);
       if (!opened) break;  // an unreadable form is left out of the packet
       PdfForm form = std::move(opened).value();
-      Owner owner{request.taxpayerName, request.ssn};
-      // Schedule C is the one form made per business; its proprietor is the business's owner.
-      if (info.key == "f1040sc" && copy < request.businessOwnedBySpouse.size() && request.businessOwnedBySpouse[copy] &&
-          request.spouseName) {
-        owner = {*request.spouseName, request.spouseSsn};
+      Owner owner{request.taxpayer.fullName(), request.taxpayer.ssn};
+      // Schedule C is made per business and Schedule SE per person: each copy carries the name
+      // and SSN of the business's owner or of the self-employed person.
+      const std::vector<bool>* bySpouse = info.key == "f1040sc"    ? &request.businessOwnedBySpouse
+                                          : info.key == "f1040sse" ? &request.selfEmploymentOwnedBySpouse
+                                                                   : nullptr;
+      if (bySpouse && copy < bySpouse->size() && (*bySpouse)[copy] && request.spouse) {
+        owner = {request.spouse->fullName(), request.spouse->ssn};
       }
       headerStep(form, info.key, rows, request, owner);
       // Totals of the whole form go on its first copy only.

@@ -21,19 +21,44 @@ struct PacketAddress {
   std::string zip;
 };
 
+// A person as the workspace records them: the names travel apart, so "Mary Ann" / "Van Buren"
+// reach the first-name and last-name boxes as they were entered.
+struct PacketPerson {
+  std::string firstName;
+  std::string lastName;
+  std::string ssn;
+  // "First Last", the name line of the schedules.
+  std::string fullName() const;
+};
+
+// One row of the Form 1040 dependents table.
+struct PacketDependent {
+  std::string firstName;
+  std::string lastName;
+  std::string ssn;
+  std::string relationship;
+  bool fullTimeStudent = false;
+  bool disabled = false;
+  bool childTaxCredit = false;        // the credit box of column (7): child tax credit ...
+  bool otherDependentCredit = false;  // ... or credit for other dependents
+};
+
 struct FormPacketRequest {
   std::map<std::string, std::string> formBytes;  // fill-in PDF bytes by form key ("f1040", ...)
   LineItems lineItems;                           // the federal result's, in order
-  std::string taxpayerName;                      // first name, a space, last name
-  std::optional<std::string> spouseName;         // the same way, when there is a spouse
-  std::string ssn;
-  std::string spouseSsn;  // printed on Form 1040 for joint and separate returns
+  PacketPerson taxpayer;
+  std::optional<PacketPerson> spouse;  // the spouse's SSN prints for joint and separate returns
+  std::vector<PacketDependent> dependents;
+  // The digital-asset question of Form 1040: Yes, No, or unanswered (left blank).
+  std::optional<bool> digitalAssets;
   PacketAddress address;
   FilingStatus filingStatus = FilingStatus::Single;
   std::optional<std::string> hsaCoverage;  // "self" or "family": the coverage box of Form 8889
   // One flag per Schedule C business, in the order the line items list them: true when the
   // spouse owns it, so its copy of Schedule C carries the spouse's name and SSN.
   std::vector<bool> businessOwnedBySpouse;
+  // The same for each Schedule SE: one per person who owes self-employment tax, taxpayer first.
+  std::vector<bool> selfEmploymentOwnedBySpouse;
 };
 
 struct FilledPacket {

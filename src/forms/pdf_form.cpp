@@ -281,7 +281,28 @@ bool PdfForm::setChecked(const std::string& fieldName, bool checked) {
   try {
     auto field = m_impl->field(fieldName);
     if (!field || !field->isCheckbox()) return false;
-    if (checked) field->setV(QPDFObjectHandle::newName("/Yes"), false);
+    if (checked) {
+      // Each IRS box has its own on-state ("/1" ... "/5"), the name of its appearance beside
+      // "/Off": the value and each widget's appearance state take that name, so viewers that
+      // rebuild appearances from the value show the box checked.
+      std::string onState;
+      std::vector<QPDFAnnotationObjectHelper> widgets = m_impl->acroForm->getAnnotationsForField(*field);
+      for (QPDFAnnotationObjectHelper& widget : widgets) {
+        QPDFObjectHandle normal = widget.getAppearanceDictionary().getKey("/N");
+        if (!normal.isDictionary()) continue;
+        for (const std::string& key : normal.getKeys()) {
+          if (key != "/Off" && onState.empty()) onState = key;
+        }
+      }
+      if (onState.empty()) return false;  // a box that cannot be drawn checked is left alone
+      const QPDFObjectHandle on = QPDFObjectHandle::newName(onState);
+      field->getObjectHandle().replaceKey("/V", on);
+      for (QPDFAnnotationObjectHelper& widget : widgets) {
+        QPDFObjectHandle normal = widget.getAppearanceDictionary().getKey("/N");
+        const bool hasOn = normal.isDictionary() && normal.hasKey(onState);
+        widget.getObjectHandle().replaceKey("/AS", hasOn ? on : QPDFObjectHandle::newName("/Off"));
+      }
+    }
     field->getObjectHandle().replaceKey("/Ff", QPDFObjectHandle::newInteger(field->getFlags() | kReadOnlyFlag));
     return true;
   } catch (const std::exception&) {
@@ -321,27 +342,27 @@ Result<std::string> PdfForm::save() {
 Result<std::string> mergePdfForms(std::vector<PdfForm>& forms) {
   if (forms.empty()) return Result<std::string>::failure("No forms to merge");
   try {
-    // The first form is the base document; the pages of the others are copied into it, and
-    // one write produces the packet.
+    // The first form is the base document. The pages of the others are appended with their
+    // fields, as a form-aware page copy does it: each page's widgets and their field tree are
+    // copied, the fields join the base document's one /AcroForm, and a field whose name is
+    // already taken (every IRS form's root is "topmostSubform[0]") is renamed by qpdf.
     QPDF& base = *forms.front().m_impl->pdf;
     QPDFPageDocumentHelper pages(base);
+    QPDFAcroFormDocumentHelper& baseForm = *forms.front().m_impl->acroForm;
     for (std::size_t i = 1; i < forms.size(); ++i) {
       QPDF& other = *forms[i].m_impl->pdf;
+      QPDFAcroFormDocumentHelper& otherForm = *forms[i].m_impl->acroForm;
       for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(other).getAllPages()) {
-        // The widgets of an appended page keep their values and appearances but leave the
-        // other form's field tree behind: following /Parent and /P would drag that form's
-        // whole field tree and its other pages into the copy.
-        QPDFObjectHandle annots = page.getObjectHandle().getKey("/Annots");
-        if (annots.isArray()) {
-          for (int a = 0; a < annots.getArrayNItems(); ++a) {
-            QPDFObjectHandle annot = annots.getArrayItem(a);
-            if (!annot.isDictionary()) continue;
-            annot.removeKey("/Parent");
-            annot.removeKey("/P");
-          }
-        }
-        page.getObjectHandle().removeKey("/StructParents");
-        pages.addPage(page, false);
+        QPDFObjectHandle from = page.getObjectHandle();
+        // The copied page gets new widgets below; its own /Annots would only drag the other
+        // form's field tree into the copy. Its structure-tree key points into the other file.
+        QPDFObjectHandle bare = from.shallowCopy();
+        bare.removeKey("/Annots");
+        bare.removeKey("/StructParents");
+        bare.removeKey("/Parent");
+        QPDFObjectHandle copied = base.copyForeignObject(other.makeIndirectObject(bare));
+        pages.addPage(QPDFPageObjectHelper(copied), false);
+        baseForm.fixCopiedAnnotations(copied, from, otherForm);
       }
     }
     return writeQpdf(base);

@@ -1,8 +1,10 @@
 #include "forms/return_export.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -76,6 +78,15 @@ std::string mailingState(const Json& taxpayer) {
   return "SC";
 }
 
+// The taxpayer's answer to the digital-asset question: `digitalAssets` true or false in the
+// taxpayer document; anything else leaves it unanswered.
+std::optional<bool> digitalAssetAnswer(const Json& taxpayer) {
+  if (!taxpayer.is_object()) return std::nullopt;
+  const auto found = taxpayer.find("digitalAssets");
+  if (found == taxpayer.end() || !found->is_boolean()) return std::nullopt;
+  return found->get<bool>();
+}
+
 std::string fullName(const std::string& first, const std::string& last) {
   return first + " " + last;
 }
@@ -93,6 +104,27 @@ std::string documentsFolder(const WorkspaceStore& workspace) {
   return workspace.dataFolder() + "/documents";
 }
 
+// The dependents table: the child tax credit box for as many dependents as the return claims
+// the credit for (the youngest first: a child under 17 is the one who qualifies), the
+// other-dependent box for the rest.
+std::vector<PacketDependent> dependentRows(const TaxComputationInput& input) {
+  std::vector<PacketDependent> rows;
+  std::vector<std::pair<int, std::size_t>> byAge;  // (birth year, descending later), position
+  for (std::size_t i = 0; i < input.dependents.size(); ++i) {
+    const Dependent& d = input.dependents[i];
+    rows.push_back({trim(d.firstName), trim(d.lastName), d.ssn, d.relationship, d.isFullTimeStudent, d.isDisabled});
+    const int year = d.dateOfBirth.size() >= 4 ? std::atoi(d.dateOfBirth.substr(0, 4).c_str()) : 0;
+    byAge.emplace_back(-year, i);
+  }
+  std::stable_sort(byAge.begin(), byAge.end());
+  const std::size_t children = static_cast<std::size_t>(std::max(0, input.childTaxCreditQualifying.value_or(0)));
+  for (std::size_t k = 0; k < byAge.size(); ++k) {
+    PacketDependent& row = rows[byAge[k].second];
+    (k < children ? row.childTaxCredit : row.otherDependentCredit) = true;
+  }
+  return rows;
+}
+
 FormPacketRequest packetRequest(const WorkspaceStore& workspace, const WorkspaceReturn& computed, const Json& taxpayer,
                                 const std::vector<std::string>& forms) {
   const TaxComputationInput& input = computed.input;
@@ -104,18 +136,21 @@ FormPacketRequest packetRequest(const WorkspaceStore& workspace, const Workspace
     if (auto bytes = loadFillInForm(workspace, form->fileName)) request.formBytes[key] = std::move(*bytes);
   }
   request.lineItems = computed.federal.lineItems;
-  request.taxpayerName = fullName(input.primary.firstName, input.primary.lastName);
-  if (input.spouse) {
-    request.spouseName = fullName(input.spouse->firstName, input.spouse->lastName);
-    request.spouseSsn = input.spouse->ssn;
-  }
-  request.ssn = input.primary.ssn;
+  request.taxpayer = {trim(input.primary.firstName), trim(input.primary.lastName), input.primary.ssn};
+  if (input.spouse) request.spouse = PacketPerson{trim(input.spouse->firstName), trim(input.spouse->lastName), input.spouse->ssn};
+  request.dependents = dependentRows(input);
+  request.digitalAssets = digitalAssetAnswer(taxpayer);
   request.address = {textOf(taxpayer, "street"), textOf(taxpayer, "city"), textOf(taxpayer, "state"), textOf(taxpayer, "zip")};
   request.filingStatus = input.filingStatus;
   request.hsaCoverage = input.hsaCoverageType.value_or("family");
   // The computation lists the input's businesses in order, then one for 1099-NEC income, which
   // belongs to the primary taxpayer.
   for (const auto& business : input.scheduleCBusinesses) request.businessOwnedBySpouse.push_back(business.isSpouse);
+  if (computed.federal.scheduleSE) {
+    for (const auto& person : computed.federal.scheduleSE->persons) {
+      if (person.seTax > 0) request.selfEmploymentOwnedBySpouse.push_back(person.owner == "spouse");
+    }
+  }
   return request;
 }
 
@@ -147,7 +182,8 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
   // The folder is named after the year of the return it holds: the document's tax year, or,
   // when it names none, the year the computation took (last year's return).
   const int year = documentTaxYear(taxpayer).value_or(input.taxYear);
-  const ValidationResult validation = validateReturn(input, computed.federal.lineItems);
+  ValidationResult validation = validateReturn(input, computed.federal.lineItems);
+  checkDigitalAssetAnswer(validation, digitalAssetAnswer(taxpayer));
   const Json inputJson = toJson(input);
   const Json federalJson = toJson(computed.federal);
   const Json stateJson = toJson(computed.stateReturn);

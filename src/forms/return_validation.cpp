@@ -70,6 +70,12 @@ ValidationResult validateReturn(const TaxComputationInput& input, const LineItem
   return result;
 }
 
+void checkDigitalAssetAnswer(ValidationResult& result, std::optional<bool> answer) {
+  if (answer) return;
+  addWarning(result, "DIGITAL-001", "digitalAssets",
+             "The digital asset question on Form 1040 is unanswered — answer Yes or No before filing");
+}
+
 Json toJson(const ValidationIssue& issue) {
   Json out = Json::object();
   out["code"] = issue.code;

@@ -29,6 +29,10 @@ struct ValidationResult {
 
 ValidationResult validateReturn(const TaxComputationInput& input, const LineItems& federalLines);
 
+// Form 1040 asks every filer about digital assets; the return does not guess. Without an
+// answer (`digitalAssets` in the taxpayer document) the warning "DIGITAL-001" is added.
+void checkDigitalAssetAnswer(ValidationResult& result, std::optional<bool> answer);
+
 Json toJson(const ValidationIssue& issue);
 Json toJson(const ValidationResult& result);
 

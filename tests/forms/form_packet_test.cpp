@@ -20,10 +20,9 @@ FormPacketRequest fixtureRequest() {
   for (const auto& item : fixture.at("lineItems")) {
     request.lineItems.push_back({item.at("line"), item.at("description"), item.at("value")});
   }
-  request.taxpayerName = fixture.at("taxpayerName");
-  request.spouseName = fixture.at("spouseName").get<std::string>();
-  request.ssn = fixture.at("ssn");
-  request.spouseSsn = fixture.at("spouseSsn");
+  auto person = [](const Json& p) { return PacketPerson{p.at("firstName"), p.at("lastName"), p.at("ssn")}; };
+  request.taxpayer = person(fixture.at("taxpayer"));
+  request.spouse = person(fixture.at("spouse"));
   const Json& address = fixture.at("address");
   request.address = {address.at("street"), address.at("city"), address.at("state"), address.at("zip")};
   request.filingStatus = *parseFilingStatus(fixture.at("filingStatus").get<std::string>());
@@ -92,14 +91,14 @@ TEST_P(FilledForm, ReadsBackTheComputedValues) {
   EXPECT_FALSE(testing::hasUsageRights(packet->pdf));
 }
 
-const char* const kName = "Dana Q Rivera";
+const char* const kName = "Mary Ann Van Buren";
 const char* const kSsn = "123-45-6789";
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, FilledForm,
     ::testing::Values(FormCase{"f1040",
-                               {{"Page1[0].f1_14[0]", "Dana"},
-                                {"Page1[0].f1_15[0]", "Q Rivera"},   // the last name is everything after the first space
+                               {{"Page1[0].f1_14[0]", "Mary Ann"},  // names travel as entered, never split at a space
+                                {"Page1[0].f1_15[0]", "Van Buren"},
                                 {"Page1[0].f1_16[0]", "123456789"},  // the nine-character SSN box takes the digits
                                 {"Page1[0].f1_17[0]", "Sam"},
                                 {"Page1[0].f1_18[0]", "Rivera"},
@@ -112,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Page1[0].f1_47[0]", "85000"},
                                 {"Page1[0].f1_48[0]", ""},  // 1b: no line item
                                 {"Page1[0].f1_59[0]", "1850"},
-                                {"Page1[0].f1_60[0]", ""},  // 3a: the computation's "3a" has no row
+                                {"Page1[0].f1_60[0]", "800"},  // 3a: qualified dividends
                                 {"Page1[0].f1_61[0]", "1500"},
                                 {"Page1[0].f1_63[0]", ""},  // 4b: "4b/5b" is not printed
                                 {"Page1[0].f1_70[0]", "-3000"},
@@ -120,6 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Page1[0].f1_73[0]", "131350"},
                                 {"Page1[0].f1_74[0]", "9043"},
                                 {"Page1[0].f1_75[0]", "122306"},
+                                {"Page2[0].f2_01[0]", "122306"},  // 11b repeats the AGI
                                 {"Page2[0].f2_02[0]", "32827"},
                                 {"Page2[0].f2_03[0]", "6800"},
                                 {"Page2[0].f2_06[0]", "82679"},
@@ -145,6 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FormCase{"f1040s2",
                                {{"Page1[0].f1_01[0]", kName},
                                 {"Page1[0].f1_02[0]", kSsn},
+                                {"Page1[0].Line1a_ReadOrder[0].f1_03[0]", "450"},  // line 1a: the premium credit repaid
                                 {"Page1[0].f1_12[0]", "0"},
                                 {"Page1[0].f1_15[0]", "5087"},
                                 {"Page1[0].f1_19[0]", "360"},  // line 8: early withdrawal 300 plus HSA excise 60
@@ -157,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Page1[0].f1_04[0]", "600"},
                                 {"Page1[0].f1_07[0]", "3000"},
                                 {"Page1[0].f1_08[0]", "600"},
-                                {"Page1[0].f1_26[0]", "-450"}}},
+                                {"Page1[0].f1_26[0]", ""}}},  // line 9: a repaid credit is no negative credit
                       FormCase{"f1040sa",
                                {{"Page1[0].f1_1[0]", kName},
                                 {"Page1[0].f1_2[0]", kSsn},
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Page1[0].Table_PartII[0].Row8a[0].f1_26[0]", "-2500"},
                                 {"Page1[0].f1_43[0]", "-2500"},
                                 {"Page2[0].f2_1[0]", "-5000"},
-                                {"Page2[0].f2_4[0]", "-3000"}}},
+                                {"Page2[0].f2_4[0]", "3000"}}},  // line 21 prints the loss in the form's parentheses
                       FormCase{"f1040se",
                                {{"Page1[0].f1_1[0]", kName},
                                 {"Page1[0].f1_2[0]", kSsn},
@@ -219,7 +220,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Page1[0].f1_2[0]", kSsn},
                                 {"Page1[0].f1_7[0]", ""},  // 4a: the federal lines carry no "SE-3"
                                 {"Page1[0].f1_21[0]", "5087"},
-                                {"Page1[0].f1_22[0]", "2543"}}},
+                                {"Page1[0].f1_22[0]", ""}}},  // 13: comes with a person's own lines ("SE-13")
                       FormCase{"f8812",
                                {{"Page1[0].f1_1[0]", kName},
                                 {"Page1[0].f1_2[0]", kSsn},
@@ -237,7 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {"Page1[0].f1_19[0]", "500"},
                                 {"Page1[0].f1_20[0]", "100"}}},
                       FormCase{"f8962",
-                               {{"Page1[0].f1_1[0]", kName}, {"Page1[0].f1_2[0]", kSsn}, {"Page1[0].f1_93[0]", "-450"}}}),
+                               {{"Page1[0].f1_1[0]", kName},
+                                {"Page1[0].f1_2[0]", kSsn},
+                                {"Page1[0].f1_93[0]", ""},        // line 26: no net credit
+                                {"Page1[0].f1_96[0]", "450"}}}),  // line 29: the repayment, to Schedule 2 line 1a
     [](const auto& info) { return std::string(info.param.form); });
 
 class WholePacket : public ::testing::Test {
@@ -266,7 +270,9 @@ TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreePr
   // The interactive fields of the merged document are Form 1040's.
   const auto fields = testing::readFormFields(s_packet->pdf);
   EXPECT_TRUE(fields.count("topmostSubform[0].Page1[0].f1_47[0]"));
-  EXPECT_FALSE(fields.count("form1[0].Page1[0].f1_01[0]"));
+  // Every appended form keeps its fields under the one form of the file (Schedule 2's root,
+  // "form1[0]", clashes with no other name and keeps it).
+  EXPECT_TRUE(fields.count("form1[0].Page1[0].f1_01[0]"));
   EXPECT_FALSE(testing::hasXfa(s_packet->pdf));
 }
 
@@ -295,7 +301,7 @@ TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
 TEST_F(WholePacket, AViewerShowsTheFilledAmounts) {
   // Poppler draws the widgets' appearance streams; their text is what a reader sees on page 1.
   const std::string page1 = testing::popplerPageText(s_packet->pdf, 0);
-  for (const char* amount : {"85000", "1850", "131350", "122306", "-3000", "Dana", "Rivera", "Columbia"}) {
+  for (const char* amount : {"85000", "1850", "131350", "122306", "-3000", "Mary Ann", "Van Buren", "Columbia"}) {
     EXPECT_NE(page1.find(amount), std::string::npos) << amount << " missing from:\n" << page1;
   }
   // The comb SSN box shows one digit per box, so the digits appear in order.
@@ -325,7 +331,7 @@ TEST(FormPacket, FormsThatCannotBeOpenedAreLeftOut) {
 TEST(FormPacket, ValuesAFieldRejectsAreSkipped) {
   FormPacketRequest request = fixtureRequest();
   request.formBytes["f1040"] = bundled("f1040");
-  request.ssn = "123-45-67890";  // ten digits do not fit the nine boxes
+  request.taxpayer.ssn = "123-45-67890";  // ten digits do not fit the nine boxes
   request.filingStatus = FilingStatus::Hoh;
   const Result<FilledPacket> packet = fillFormPacket(request);
   ASSERT_TRUE(packet.ok());

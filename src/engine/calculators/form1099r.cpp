@@ -14,6 +14,7 @@ constexpr std::string_view kNontaxableCodes = "GHQRT";
 // IRC §72(t)(1). Early SIMPLE IRA distribution in the first two years (S): 25 %, IRC §72(t)(6).
 constexpr std::string_view kTenPercentCodes = "1J";
 constexpr std::string_view kSimpleIraCode = "S";
+constexpr std::string_view kIraOnlyCodes = "SJ";
 constexpr double kEarlyRate = 0.10;
 constexpr double kSimpleIraEarlyRate = 0.25;
 
@@ -44,6 +45,11 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
     out.totalGross += gross;
     out.totalTaxable += taxable;
     out.totalNontaxable += gross - taxable;
+    // Only an IRA carries codes S (SIMPLE IRA in its first two years) and J (early Roth IRA
+    // distribution); every other distribution is reported as a pension or annuity.
+    const bool fromIra = hasAnyOf(code, kIraOnlyCodes);
+    (fromIra ? out.iraGross : out.pensionGross) += gross;
+    (fromIra ? out.iraTaxable : out.pensionTaxable) += taxable;
     if (hasAnyOf(code, kSimpleIraCode)) {
       out.earlyWithdrawalPenalty += kSimpleIraEarlyRate * taxable;
     } else if (hasAnyOf(code, kTenPercentCodes)) {

@@ -17,6 +17,12 @@ struct RetirementDistributionsOutput {
   double totalNontaxable = 0;
   double earlyWithdrawalPenalty = 0;
   double totalWithholding = 0;
+  // Form 1040 line 4 (IRA, SEP and SIMPLE IRA distributions) and line 5 (pensions and
+  // annuities): gross and taxable amounts.
+  double iraGross = 0;
+  double iraTaxable = 0;
+  double pensionGross = 0;
+  double pensionTaxable = 0;
 };
 
 struct RetirementDistributionsResult {

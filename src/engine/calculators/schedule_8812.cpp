@@ -55,6 +55,46 @@ Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const Tax
   return result;
 }
 
+LineItems schedule8812PrintedLines(const Schedule8812Input& input, const Schedule8812Output& output, const TaxRules& rules) {
+  const ChildTaxCredit& ctc = rules.childTaxCredit;
+  const double children = std::max(0, input.qualifyingChildren);
+  const double others = std::max(0, input.otherDependents);
+  const double line5 = children * ctc.maxCreditPerChild;
+  const double line7 = others * kOtherDependentCredit;
+  const double threshold = ctc.phaseoutThreshold.forStatus(input.filingStatus);
+  const double line10 = input.agi <= threshold ? 0 : std::ceil((input.agi - threshold) / kPhaseoutStep) * kPhaseoutStep;
+  const double line11 = line10 / kPhaseoutStep * ctc.phaseoutRate;
+  const double line12 = output.ctcAmount + output.odcAmount;
+  const double line13 = std::max(0.0, input.taxLiability);
+  const double line14 = std::min(line12, line13);
+  LineItems lines = {{"S8812-1", "Schedule 8812: adjusted gross income", input.agi},
+                     {"S8812-3", "Schedule 8812: AGI with excluded income added back", input.agi},
+                     {"S8812-4", "Schedule 8812: qualifying children under 17 with an SSN", children},
+                     {"S8812-5", "Schedule 8812: children times the per-child credit", line5},
+                     {"S8812-6", "Schedule 8812: other dependents", others},
+                     {"S8812-7", "Schedule 8812: other dependents times $500", line7},
+                     {"S8812-8", "Schedule 8812: credits before the phase-out", line5 + line7},
+                     {"S8812-9", "Schedule 8812: phase-out threshold", threshold},
+                     {"S8812-10", "Schedule 8812: AGI over the threshold, rounded up to the next $1,000", line10},
+                     {"S8812-11", "Schedule 8812: phase-out (5% of line 10)", line11},
+                     {"S8812-12", "Schedule 8812: credits after the phase-out", line12},
+                     {"S8812-13", "Schedule 8812: credit limit (tax before credits)", line13},
+                     {"S8812-14", "Schedule 8812: child tax credit and credit for other dependents", line14}};
+  const double line16a = std::min(output.ctcAmount, std::max(0.0, line12 - line14));
+  if (line16a > 0 && children > 0) {
+    const double line16b = children * ctc.refundableMaxPerChild;
+    const double line19 = std::max(0.0, input.earnedIncome - kRefundableEarnedIncomeFloor);
+    lines.push_back({"S8812-16a", "Schedule 8812: child tax credit the tax did not absorb", line16a});
+    lines.push_back({"S8812-16b", "Schedule 8812: children times the refundable maximum", line16b});
+    lines.push_back({"S8812-17", "Schedule 8812: smaller of lines 16a and 16b", std::min(line16a, line16b)});
+    lines.push_back({"S8812-18a", "Schedule 8812: earned income", input.earnedIncome});
+    lines.push_back({"S8812-19", "Schedule 8812: earned income over $2,500", line19});
+    lines.push_back({"S8812-20", "Schedule 8812: 15% of line 19", cents(line19 * kRefundableEarnedIncomeRate)});
+    lines.push_back({"S8812-27", "Schedule 8812: additional child tax credit", output.actcAmount});
+  }
+  return lines;
+}
+
 Json toJson(const Schedule8812Output& output) {
   return {{"ctcAmount", output.ctcAmount},
           {"actcAmount", output.actcAmount},

@@ -33,6 +33,12 @@ struct Schedule8812Result {
 // zero) and adds the additional child tax credit to payments.
 Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const TaxRules& rules = defaultRules());
 
+// The lines the schedule prints, "S8812-<line>": Part I from line 1 (AGI) to line 14 (the
+// credits the tax absorbs) and, when a refundable credit is possible, Part II-A from line 16a to
+// line 27. Lines 4 and 6 are counts of children and other dependents.
+LineItems schedule8812PrintedLines(const Schedule8812Input& input, const Schedule8812Output& output,
+                                   const TaxRules& rules = defaultRules());
+
 // The record as the result record carries it: `ctcAmount`, `actcAmount`, `odcAmount`, `totalCredit`.
 Json toJson(const Schedule8812Output& output);
 

@@ -1,4 +1,5 @@
 #include "engine/calculators/schedule_se.h"
+#include "engine/calculators/schedule_se_printed.h"
 
 #include <algorithm>
 
@@ -77,6 +78,26 @@ SelfEmploymentTaxResult computeSelfEmploymentTax(const std::vector<SelfEmploymen
                         {"SE-13", "Deductible half of self-employment tax", out.deductibleHalf}};
   }
   return result;
+}
+
+LineItems scheduleSEPrintedLines(const SelfEmploymentPersonResult& person, double w2SSWages, const std::string& who,
+                                 const TaxRules& rules) {
+  const std::string prefix = "Schedule SE (" + who + "): ";
+  const double earnings = person.netSEIncome;
+  const double ssWages = std::max(0.0, w2SSWages);
+  const double room = std::max(0.0, rules.selfEmployment.socialSecurityWageBase - ssWages);
+  return {{"SE-2", prefix + "net profit from Schedule C and partnerships", person.netProfit},
+          {"SE-3", prefix + "combined net profit", person.netProfit},
+          {"SE-4a", prefix + "net earnings (92.35% of line 3)", earnings},
+          {"SE-4c", prefix + "net earnings from self-employment", earnings},
+          {"SE-6", prefix + "total net earnings", earnings},
+          {"SE-8a", prefix + "social security wages (W-2)", ssWages},
+          {"SE-8d", prefix + "total social security wages", ssWages},
+          {"SE-9", prefix + "wage base left after wages", room},
+          {"SE-10", prefix + "social security part (12.4%)", cents(std::min(earnings, room) * 2 * rules.fica.socialSecurityRate)},
+          {"SE-11", prefix + "Medicare part (2.9%)", cents(earnings * 2 * rules.fica.medicareRate)},
+          {"SE-12", prefix + "self-employment tax", person.seTax},
+          {"SE-13", prefix + "deductible half of self-employment tax", person.deductibleHalf}};
 }
 
 Json toJson(const SelfEmploymentTaxOutput& output) {

@@ -122,6 +122,7 @@ void adjustmentsStep(FederalWorksheet& w) {
   if (f.studentLoan > 0) w.add("10-SL", "Student loan interest deduction", f.studentLoan);
   if (f.earlyWithdrawalDeduction > 0) w.add("10-EWP", "Early withdrawal penalty deduction", f.earlyWithdrawalDeduction);
   if (f.iraDeduction > 0) w.add("10-IRA", "Traditional IRA contribution deduction (IRC §219)", f.iraDeduction);
+  if (f.adjustments != 0) w.add(line_ids::kS1Adjustments, "Total adjustments to income (Schedule 1 line 26)", f.adjustments);
   w.add("10", "Total adjustments to income", f.adjustments);
 
   // Adjusted gross income.

@@ -37,9 +37,11 @@ void childAndOtherDependentCredits(FederalWorksheet& w) {
   f.children = w.input.childTaxCreditQualifying.value_or(0);
   f.otherDependents = std::max(0, w.adjustments.dependentCount - f.children);
   if (f.children <= 0 && f.otherDependents <= 0) return;
-  const Schedule8812Result s = computeSchedule8812(
-      {f.children, f.otherDependents, w.adjustments.agi, w.status, f.earned.earnedIncome, f.taxBeforeCredits}, w.rules);
+  const Schedule8812Input in{f.children, f.otherDependents,     w.adjustments.agi,
+                             w.status,   f.earned.earnedIncome, f.taxBeforeCredits};
+  const Schedule8812Result s = computeSchedule8812(in, w.rules);
   w.add(s.lineItems);
+  w.add(schedule8812PrintedLines(in, s.output, w.rules));
   f.childCredit = s.output.ctcAmount;
   f.otherDependentCredit = s.output.odcAmount;
   f.additionalChildCredit = s.output.actcAmount;
@@ -151,7 +153,9 @@ void educationCredits(FederalWorksheet& w) {
 }  // namespace
 
 void creditsStep(FederalWorksheet& w) {
-  w.credits.taxBeforeCredits = w.tax.tax + w.tax.amt;
+  // Form 1040 line 18: the tax and Schedule 2 line 3 (alternative minimum tax and a premium
+  // tax credit repayment), which the nonrefundable credits may reduce.
+  w.credits.taxBeforeCredits = w.tax.tax + w.tax.schedule2Tax;
   earnedIncome(w);
   childAndOtherDependentCredits(w);
   elderlyOrDisabledCredit(w);

@@ -162,6 +162,7 @@ void deductionsStep(FederalWorksheet& w) {
   standardOrItemized(w);
   qualifiedBusinessIncomeDeduction(w);
   DeductionFigures& f = w.deductions;
+  w.add(line_ids::kDeductionsTotal, "Total deductions (lines 12 and 13)", f.deduction + f.qbiDeduction);
   f.taxableIncome = std::max(0.0, cents(w.adjustments.agi - f.deduction - f.qbiDeduction));
   w.add("15", "Taxable income", f.taxableIncome);
 }

@@ -32,7 +32,8 @@ void investmentAndWageIncome(FederalWorksheet& w) {
   IncomeFigures& f = w.income;
 
   f.wages = s.wagesTotal;
-  w.add("1a", "Wages, salaries, tips (W-2)", f.wages);
+  w.add(line_ids::kWages, "Wages, salaries, tips (W-2)", f.wages);
+  w.add(line_ids::kTotalWages, "Total wages (lines 1a through 1h)", f.wages);
   f.interest = s.accruedMarketDiscount;
   for (const Interest1099& i : input.income1099Int) f.interest += i.interest;
   if (f.interest > 0) w.add("2b", "Taxable interest", f.interest);
@@ -87,6 +88,10 @@ void investmentAndWageIncome(FederalWorksheet& w) {
     f.taxableDistributions = r.output.totalTaxable;
     f.earlyWithdrawalPenalty = r.output.earlyWithdrawalPenalty;
     f.retirementWithholding = r.output.totalWithholding;
+    f.iraGross = r.output.iraGross;
+    f.iraTaxable = r.output.iraTaxable;
+    f.pensionGross = r.output.pensionGross;
+    f.pensionTaxable = r.output.pensionTaxable;
     w.result.form1099R = Form1099RSummary{f.taxableDistributions, f.earlyWithdrawalPenalty, f.retirementWithholding};
   }
 
@@ -197,13 +202,42 @@ void incomeStep(FederalWorksheet& w) {
   if (f.taxableDistributions > 0) {
     w.add("4b/5b", "Taxable IRA/pension distributions (Form 1099-R)", f.taxableDistributions);
   }
+  if (f.iraGross > 0) {
+    w.add(line_ids::kIraDistributions, "IRA distributions (Form 1099-R)", f.iraGross);
+    w.add(line_ids::kIraTaxable, "Taxable IRA distributions", f.iraTaxable);
+  }
+  if (f.pensionGross > 0) {
+    w.add(line_ids::kPensions, "Pensions and annuities (Form 1099-R)", f.pensionGross);
+    w.add(line_ids::kPensionsTaxable, "Taxable pensions and annuities", f.pensionTaxable);
+  }
+  if (f.socialSecurity > 0) w.add(line_ids::kSocialSecurity, "Social Security benefits", f.socialSecurity);
   if (f.taxableSocialSecurity > 0) w.add("6b", "Taxable Social Security benefits (IRC §86)", f.taxableSocialSecurity);
   for (const GamblingWinning& g : w.input.gamblingWinnings) f.gambling += g.winnings;
   if (f.gambling > 0) w.add("8b", "Gambling winnings (Schedule 1, W-2G)", f.gambling);
 
-  // Other income (Schedule 1) and total income.
+  // Schedule 1 Part I: business income, other gains, rental and pass-through income, and the
+  // other income of lines 8a to 8z. Its line 10 is Form 1040 line 8.
+  f.schedule1Business = s.businessProfit;
+  f.schedule1Rental = f.rental + w.input.passThroughIncome.value_or(0.0) + s.k1.output.nonRentalScheduleEIncome;
+  f.schedule1OtherTotal = f.gambling + s.hsaTaxableDistribution - f.depreciation;
+  if (f.schedule1Business != 0) w.add(line_ids::kS1Business, "Business income or (loss) (Schedule C)", f.schedule1Business);
+  if (f.ordinary4797 != 0) w.add(line_ids::kS1OtherGains, "Other gains or (losses) (Form 4797)", f.ordinary4797);
+  if (f.schedule1Rental != 0) {
+    w.add(line_ids::kS1Rental, "Rental real estate, royalties, partnerships, S corporations, trusts (Schedule E)",
+          f.schedule1Rental);
+  }
+  if (s.hsaTaxableDistribution > 0) {
+    w.add(line_ids::kS1HsaIncome, "Taxable HSA distributions (Form 8889)", s.hsaTaxableDistribution);
+  }
+  if (f.depreciation > 0) w.add(line_ids::kS1OtherIncome, "Depreciation (Form 4562)", -f.depreciation);
+  if (f.gambling > 0 || s.hsaTaxableDistribution > 0 || f.depreciation > 0) {
+    w.add(line_ids::kS1OtherIncomeTotal, "Total other income (Schedule 1 lines 8a through 8z)", f.schedule1OtherTotal);
+  }
   f.other = s.businessProfit + f.rental + f.ordinary4797 - f.depreciation + s.hsaTaxableDistribution + f.gambling +
             w.input.passThroughIncome.value_or(0.0) + s.k1.output.nonRentalScheduleEIncome;
+  if (f.other != 0 || f.schedule1Business != 0 || f.schedule1Rental != 0 || f.ordinary4797 != 0 || f.schedule1OtherTotal != 0) {
+    w.add(line_ids::kS1AdditionalIncome, "Additional income (Schedule 1 line 10)", f.other);
+  }
   w.add("8", "Other income (Schedule 1)", f.other);
   f.total = f.wages + f.interest + f.ordinaryDividends + f.taxableDistributions + f.taxableSocialSecurity + f.capital + f.other;
   w.add("9", "Total income", f.total);

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "engine/calculators/eic.h"
-#include "engine/calculators/form8962.h"
 #include "engine/federal/return_worksheet.h"
 
 namespace ombrel::federal {
@@ -33,21 +32,13 @@ void earnedIncomeCredit(FederalWorksheet& w) {
   }
 }
 
+// The net premium tax credit (figured with the tax) is a payment; a repayment went to Schedule 2.
 void premiumTaxCredit(FederalWorksheet& w) {
-  const TaxComputationInput& input = w.input;
-  if (input.annualSLCSP.value_or(0.0) <= 0 && input.annualAdvancePTC.value_or(0.0) <= 0) return;
-  PremiumTaxCreditInput ptc;
-  ptc.householdIncome = w.adjustments.agi + (w.income.socialSecurity - w.income.taxableSocialSecurity);
-  ptc.householdSize = w.adjustments.householdSize;
-  ptc.annualPremium = input.annualPremium.value_or(0.0);
-  ptc.annualSLCSP = input.annualSLCSP.value_or(0.0);
-  ptc.annualAdvancePTC = input.annualAdvancePTC.value_or(0.0);
-  ptc.filingStatus = w.status;
-  ptc.monthsCovered = w.adjustments.coverageMonths;
-  const PremiumTaxCreditOutput p = computePremiumTaxCredit(ptc);
-  w.payments.netPremiumCredit = p.netPTC;
-  if (p.annualPTC > 0 || p.netPTC != 0) {
-    w.add("26-8962", p.netPTC >= 0 ? "Net premium tax credit (Form 8962)" : "Premium tax credit repayment (Form 8962)", p.netPTC);
+  const TaxFigures& t = w.tax;
+  if (!t.hasPremiumCredit || t.premiumCreditRepayment > 0) return;
+  w.payments.netPremiumCredit = t.netPremiumCredit;
+  if (t.annualPremiumCredit > 0 || t.netPremiumCredit != 0) {
+    w.add(line_ids::kS3NetPremiumCredit, "Net premium tax credit (Form 8962)", t.netPremiumCredit);
   }
 }
 
@@ -75,7 +66,23 @@ void paymentsStep(FederalWorksheet& w) {
   if (brokerWithholding > 0) w.add("25b-1099B", "Federal income tax withheld (1099-B)", brokerWithholding);
   if (gamblingWithholding > 0) w.add("25c-W2G", "Federal income tax withheld (W-2G)", gamblingWithholding);
   if (retirementWithholding > 0) w.add("25b-1099R", "Federal income tax withheld (1099-R)", retirementWithholding);
+  // Line 25b holds every Form 1099's withholding (INT, DIV, NEC, B and R), line 25c the W-2G's.
+  const double form1099Withholding = otherWithholding + brokerWithholding + retirementWithholding;
+  if (form1099Withholding > 0) w.add(line_ids::k1099Withholding, "Federal income tax withheld (Forms 1099)", form1099Withholding);
+  if (gamblingWithholding > 0)
+    w.add(line_ids::kOtherWithholding, "Federal income tax withheld (other forms)", gamblingWithholding);
+  w.add(line_ids::kWithholdingTotal, "Total federal income tax withheld (lines 25a through 25c)",
+        w2Withholding + form1099Withholding + gamblingWithholding);
   if (estimated > 0) w.add("26", "Estimated tax payments", estimated);
+  if (w.credits.refundableAoc > 0) {
+    w.add(line_ids::kRefundableAoc, "American opportunity credit (Form 8863 line 8)", w.credits.refundableAoc);
+  }
+  if (f.netPremiumCredit > 0) {
+    w.add(line_ids::kS3Payments, "Other payments and refundable credits (Schedule 3 line 15)", f.netPremiumCredit);
+    w.add(line_ids::kSchedule3Payments, "Amount from Schedule 3 line 15", f.netPremiumCredit);
+  }
+  w.add(line_ids::kOtherPaymentsTotal, "Total other payments and refundable credits (lines 27 through 31)",
+        f.eic + w.credits.additionalChildCredit + w.credits.refundableAoc + f.netPremiumCredit);
   w.add("33", "Total payments", f.payments);
 }
 
@@ -84,6 +91,7 @@ void refundStep(FederalWorksheet& w) {
   f.balance = f.payments - w.otherTaxes.totalTax;
   if (f.balance >= 0) {
     w.add("34", "Overpayment (refund)", f.balance);
+    w.add(line_ids::kRefund, "Amount refunded to you", f.balance);
   } else {
     w.add("37", "Amount you owe", -f.balance);
   }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calculators/earned_income.h"
@@ -22,6 +23,7 @@
 #include "engine/calculators/schedule_se.h"
 #include "engine/computation_input.h"
 #include "engine/computation_result.h"
+#include "engine/line_ids.h"
 #include "engine/tax_rules.h"
 
 namespace ombrel::federal {
@@ -67,6 +69,7 @@ struct IncomeFigures {
   double ordinary4797 = 0;
   double gain1231 = 0;
   double taxableDistributions = 0;
+  double iraGross = 0, iraTaxable = 0, pensionGross = 0, pensionTaxable = 0;
   double earlyWithdrawalPenalty = 0;
   double retirementWithholding = 0;
   double netCapital = 0;
@@ -81,7 +84,8 @@ struct IncomeFigures {
   double socialSecurity = 0;
   double taxableSocialSecurity = 0;
   double gambling = 0;
-  double other = 0;  // line 8
+  double other = 0;  // line 8: Schedule 1 line 10
+  double schedule1Business = 0, schedule1Rental = 0, schedule1OtherTotal = 0;
   double total = 0;  // line 9
 };
 
@@ -118,6 +122,13 @@ struct TaxFigures {
   double additionalMedicare = 0;
   double amt = 0;
   double niit = 0;
+  // The premium tax credit: the net credit (Schedule 3 line 9) or the excess advance credit
+  // repaid (Form 8962 line 29, Schedule 2 line 1a), never both.
+  bool hasPremiumCredit = false;
+  double annualPremiumCredit = 0;
+  double netPremiumCredit = 0;
+  double premiumCreditRepayment = 0;
+  double schedule2Tax = 0;  // line 17: Schedule 2 line 3
 };
 
 // Nonrefundable credits and the people's earned income.
@@ -136,9 +147,9 @@ struct OtherTaxFigures {
   double hsaDistributionPenalty = 0;
   double hsaExcessTax = 0;
   double householdTax = 0;
-  double incomeTax = 0;
-  double otherTaxes = 0;
-  double totalTax = 0;  // line 24
+  double incomeTax = 0;   // line 22
+  double otherTaxes = 0;  // line 23: Schedule 2 line 21
+  double totalTax = 0;    // line 24
 };
 
 // Refundable credits, payments and the balance.
@@ -169,8 +180,8 @@ struct FederalWorksheet {
   PaymentFigures payments;
 
   LineItems& lines() { return result.lineItems; }
-  void add(std::string line, std::string description, double value) {
-    result.lineItems.push_back({std::move(line), std::move(description), value});
+  void add(std::string_view line, std::string description, double value) {
+    result.lineItems.push_back({std::string(line), std::move(description), value});
   }
   void add(const LineItems& items) { result.lineItems.insert(result.lineItems.end(), items.begin(), items.end()); }
 };

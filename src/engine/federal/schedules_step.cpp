@@ -7,6 +7,7 @@
 
 #include "core/app_log.h"
 #include "engine/calculators/form8949.h"
+#include "engine/calculators/schedule_se_printed.h"
 #include "engine/coercion.h"
 #include "engine/federal/return_worksheet.h"
 #include "engine/form_graph.h"
@@ -225,9 +226,12 @@ void schedulesStep(FederalWorksheet& w) {
   if (s.scheduleE) w.add(s.scheduleE->lineItems);
   w.add(s.k1.lineItems);
   if (s.scheduleD) w.add(s.scheduleD->lineItems);
-  if (s.scheduleSE) {
-    for (const LineItem& item : s.scheduleSE->lineItems) {
-      if (item.line == "SE-12") w.lines().push_back(item);
+  // One Schedule SE per person who owes self-employment tax, in that person's name.
+  if (s.scheduleSE && s.seTax > 0) {
+    for (const SelfEmploymentPersonResult& person : s.scheduleSE->output.persons) {
+      if (person.seTax <= 0) continue;
+      const bool spouse = person.owner == "spouse";
+      w.add(scheduleSEPrintedLines(person, spouse ? s.spouseSsWages : s.primarySsWages, spouse ? "spouse" : "taxpayer", w.rules));
     }
   }
   if (s.form8889) w.add(s.form8889->lineItems);

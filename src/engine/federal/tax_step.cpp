@@ -3,13 +3,77 @@
 // penalty, alternative minimum tax, net investment income tax).
 
 #include <algorithm>
+#include <cmath>
+
+#include "core/money.h"
 
 #include "engine/calculators/form6251.h"
 #include "engine/calculators/form8960.h"
+#include "engine/calculators/form8962.h"
 #include "engine/calculators/qualified_dividends_worksheet.h"
 #include "engine/federal/return_worksheet.h"
 
 namespace ombrel::federal {
+namespace {
+
+// The lines Form 8962 prints: Part I (household income against the poverty line), the annual
+// totals of Part II and Part III (the net credit or the repayment).
+void form8962Lines(FederalWorksheet& w, const PremiumTaxCreditInput& in, const PremiumTaxCreditOutput& out) {
+  const double months = std::clamp(in.monthsCovered, 0.0, 12.0);
+  if (in.annualSLCSP > 0 && months > 0) {
+    const double poverty = povertyLine(in.householdSize);
+    const double percent = std::floor(in.householdIncome / poverty * 100);
+    const double contribution = cents(out.expectedContribution * months / 12);
+    w.add("8962-1", "Form 8962: tax family size", in.householdSize);
+    w.add("8962-2a", "Form 8962: modified AGI", in.householdIncome);
+    w.add("8962-3", "Form 8962: household income", in.householdIncome);
+    w.add("8962-4", "Form 8962: federal poverty line", poverty);
+    w.add("8962-5", "Form 8962: household income as a percentage of the poverty line", percent);
+    w.add("8962-7", "Form 8962: applicable figure", std::round(applicablePercentage(percent) * 10'000) / 10'000);
+    w.add("8962-8a", "Form 8962: annual contribution for health care", out.expectedContribution);
+    w.add("8962-11a", "Form 8962: annual enrollment premiums", std::max(0.0, in.annualPremium));
+    w.add("8962-11b", "Form 8962: annual second lowest cost silver plan premium", in.annualSLCSP);
+    w.add("8962-11c", "Form 8962: annual contribution amount", contribution);
+    w.add("8962-11d", "Form 8962: annual maximum premium assistance", std::max(0.0, in.annualSLCSP - contribution));
+    w.add("8962-11e", "Form 8962: annual premium tax credit allowed", out.annualPTC);
+    w.add("8962-11f", "Form 8962: annual advance payment of premium tax credit", out.advancePTCReceived);
+  }
+  const double allowed = out.annualPTC;
+  const double advance = std::max(0.0, in.annualAdvancePTC);
+  w.add("8962-24", "Form 8962: total premium tax credit", allowed);
+  w.add("8962-25", "Form 8962: advance payment of premium tax credit", advance);
+  if (allowed > advance) w.add("8962-26", "Form 8962: net premium tax credit", allowed - advance);
+  if (advance > allowed) {
+    w.add("8962-27", "Form 8962: excess advance premium tax credit", advance - allowed);
+    if (std::isfinite(out.repaymentCap) && out.repaymentCap > 0) {
+      w.add("8962-28", "Form 8962: repayment limitation", out.repaymentCap);
+    }
+  }
+}
+
+// Form 8962: the premium tax credit against the advance payments. A net credit is a payment
+// (Schedule 3 line 9); an excess advance is repaid as tax (Schedule 2 line 1a, Form 1040 line 17).
+void premiumTaxCredit(FederalWorksheet& w) {
+  const TaxComputationInput& input = w.input;
+  TaxFigures& f = w.tax;
+  if (input.annualSLCSP.value_or(0.0) <= 0 && input.annualAdvancePTC.value_or(0.0) <= 0) return;
+  PremiumTaxCreditInput ptc;
+  ptc.householdIncome = w.adjustments.agi + (w.income.socialSecurity - w.income.taxableSocialSecurity);
+  ptc.householdSize = w.adjustments.householdSize;
+  ptc.annualPremium = input.annualPremium.value_or(0.0);
+  ptc.annualSLCSP = input.annualSLCSP.value_or(0.0);
+  ptc.annualAdvancePTC = input.annualAdvancePTC.value_or(0.0);
+  ptc.filingStatus = w.status;
+  ptc.monthsCovered = w.adjustments.coverageMonths;
+  const PremiumTaxCreditOutput p = computePremiumTaxCredit(ptc);
+  form8962Lines(w, ptc, p);
+  f.hasPremiumCredit = true;
+  f.annualPremiumCredit = p.annualPTC;
+  f.netPremiumCredit = std::max(0.0, p.netPTC);
+  f.premiumCreditRepayment = std::max(0.0, -p.netPTC);
+}
+
+}  // namespace
 
 void taxStep(FederalWorksheet& w) {
   const TaxComputationInput& input = w.input;
@@ -47,6 +111,18 @@ void taxStep(FederalWorksheet& w) {
   amtInput.netLTCG = d.longTermGain;
   f.amt = computeAlternativeMinimumTax(amtInput, w.rules).amt;
   if (f.amt > 0) w.add("17-AMT", "Alternative minimum tax (Form 6251)", f.amt);
+
+  premiumTaxCredit(w);
+  if (f.premiumCreditRepayment > 0) {
+    w.add(line_ids::k8962Repayment, "Excess advance premium tax credit repayment (Form 8962 line 29)", f.premiumCreditRepayment);
+    w.add(line_ids::kS2PremiumCreditRepayment, "Excess advance premium tax credit repayment (Schedule 2 line 1a)",
+          f.premiumCreditRepayment);
+    w.add(line_ids::kS2Additions, "Total additions to tax (Schedule 2 line 1z)", f.premiumCreditRepayment);
+  }
+  f.schedule2Tax = f.amt + f.premiumCreditRepayment;
+  if (f.schedule2Tax > 0) {
+    w.add(line_ids::kS2Tax, "Alternative minimum tax and additions to tax (Schedule 2 line 3)", f.schedule2Tax);
+  }
 
   NetInvestmentIncomeTaxInput niitInput;
   niitInput.modifiedAGI = w.adjustments.agi;

@@ -1,0 +1,288 @@
+// The printed return as the IRS reads it: every fixture workspace is exported, the packet is read
+// back with qpdf, and each total on Form 1040 and Schedules 1 to 3 must equal the sum of the
+// parts printed beside it, the schedule totals must reach their Form 1040 lines, lines 24 and
+// 33 must be the computation's total tax and total payments, and qpdf must find nothing wrong
+// with the file.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/json.h"
+#include "engine/line_ids.h"
+#include "engine/workspace_return.h"
+#include "forms/field_maps.h"
+#include "forms/packet_reader.h"
+#include "forms/return_export.h"
+#include "frame/workspace_store.h"
+#include "support/test_support.h"
+
+namespace ombrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PrintedForm;
+
+// Every workspace among the fixtures: a folder whose data folder holds a taxpayer document.
+std::vector<std::string> fixtureWorkspaces() {
+  std::vector<std::string> out;
+  const fs::path root = testing::fixturePath("");
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && entry.path().filename() == "taxpayer.json" &&
+        entry.path().parent_path().filename() == "data") {
+      out.push_back(fs::relative(entry.path().parent_path().parent_path(), root).string());
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// `qpdf --check` on a file: its whole output, and whether it ended well.
+std::pair<std::string, int> qpdfCheck(const std::string& path) {
+  std::string output;
+  FILE* pipe = ::popen(("qpdf --check '" + path + "' 2>&1").c_str(), "r");
+  if (!pipe) return {"could not run qpdf", -1};
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  return {output, ::pclose(pipe)};
+}
+
+// A total and the printed lines it adds up; `minus` lines are subtracted, `floorAtZero` totals
+// print 0 for a negative result. Fields are named from the page part on.
+struct Sum {
+  std::string what;
+  std::string total;
+  std::vector<std::string> plus;
+  std::vector<std::string> minus = {};
+  bool floorAtZero = false;
+};
+
+const std::vector<Sum> kForm1040Sums = {
+    {"1z",
+     "Page1[0].f1_57[0]",
+     {"Page1[0].f1_47[0]", "Page1[0].f1_48[0]", "Page1[0].f1_49[0]", "Page1[0].f1_50[0]", "Page1[0].f1_51[0]",
+      "Page1[0].f1_52[0]", "Page1[0].f1_53[0]", "Page1[0].f1_55[0]"}},
+    {"9",
+     "Page1[0].f1_73[0]",
+     {"Page1[0].f1_57[0]", "Page1[0].f1_59[0]", "Page1[0].f1_61[0]", "Page1[0].f1_63[0]", "Page1[0].f1_66[0]",
+      "Page1[0].f1_69[0]", "Page1[0].f1_70[0]", "Page1[0].f1_72[0]"}},
+    {"11a", "Page1[0].f1_75[0]", {"Page1[0].f1_73[0]"}, {"Page1[0].f1_74[0]"}},
+    {"11b", "Page2[0].f2_01[0]", {"Page1[0].f1_75[0]"}},
+    {"14", "Page2[0].f2_05[0]", {"Page2[0].f2_02[0]", "Page2[0].f2_03[0]", "Page2[0].f2_04[0]"}},
+    {"15", "Page2[0].f2_06[0]", {"Page1[0].f1_75[0]"}, {"Page2[0].f2_05[0]"}, true},
+    {"18", "Page2[0].f2_10[0]", {"Page2[0].f2_08[0]", "Page2[0].f2_09[0]"}},
+    {"21", "Page2[0].f2_13[0]", {"Page2[0].f2_11[0]", "Page2[0].f2_12[0]"}},
+    {"22", "Page2[0].f2_14[0]", {"Page2[0].f2_10[0]"}, {"Page2[0].f2_13[0]"}, true},
+    {"24", "Page2[0].f2_16[0]", {"Page2[0].f2_14[0]", "Page2[0].f2_15[0]"}},
+    {"25d", "Page2[0].f2_20[0]", {"Page2[0].f2_17[0]", "Page2[0].f2_18[0]", "Page2[0].f2_19[0]"}},
+    {"32",
+     "Page2[0].f2_28[0]",
+     {"Page2[0].f2_23[0]", "Page2[0].f2_24[0]", "Page2[0].f2_25[0]", "Page2[0].f2_26[0]", "Page2[0].f2_27[0]"}},
+    {"33", "Page2[0].f2_29[0]", {"Page2[0].f2_20[0]", "Page2[0].f2_21[0]", "Page2[0].f2_28[0]"}},
+    {"34", "Page2[0].f2_30[0]", {"Page2[0].f2_29[0]"}, {"Page2[0].f2_16[0]"}, true},
+    {"37", "Page2[0].f2_35[0]", {"Page2[0].f2_16[0]"}, {"Page2[0].f2_29[0]"}, true},
+};
+
+// The lines every Form 1040 prints, even as 0.
+const std::vector<const char*> kForm1040Required = {
+    "Page1[0].f1_57[0]", "Page1[0].f1_73[0]", "Page1[0].f1_75[0]", "Page2[0].f2_05[0]", "Page2[0].f2_06[0]",
+    "Page2[0].f2_08[0]", "Page2[0].f2_10[0]", "Page2[0].f2_13[0]", "Page2[0].f2_14[0]", "Page2[0].f2_16[0]",
+    "Page2[0].f2_20[0]", "Page2[0].f2_28[0]", "Page2[0].f2_29[0]"};
+
+// The fields "<page>f1_<from>[0]" to "<page>f1_<to>[0]", without the numbers in `skip`.
+std::vector<std::string> fields(const std::string& page, const std::string& prefix, int from, int to, std::set<int> skip = {}) {
+  std::vector<std::string> out;
+  for (int n = from; n <= to; ++n) {
+    if (!skip.count(n)) out.push_back(page + prefix + (n < 10 ? "0" : "") + std::to_string(n) + "[0]");
+  }
+  return out;
+}
+
+const std::map<std::string, std::vector<Sum>>& scheduleSums() {
+  static const std::map<std::string, std::vector<Sum>> sums = [] {
+    std::map<std::string, std::vector<Sum>> out;
+    // Schedule 1: line 9 adds lines 8a to 8z (8a, 8d and 8s are subtracted), line 10 adds
+    // lines 1 to 7 and 9, line 26 adds lines 11 to 23 and 25.
+    std::vector<std::string> line8 = fields("Page1[0].", "f1_", 14, 36, {16, 31, 35});
+    out["f1040s1"].push_back(
+        {"S1-9", "Page1[0].f1_37[0]", line8, {"Page1[0].f1_13[0]", "Page1[0].f1_16[0]", "Page1[0].f1_31[0]"}});
+    out["f1040s1"].push_back({"S1-10",
+                              "Page1[0].f1_38[0]",
+                              {"Page1[0].f1_04[0]", "Page1[0].f1_05[0]", "Page1[0].f1_07[0]", "Page1[0].f1_08[0]",
+                               "Page1[0].f1_09[0]", "Page1[0].f1_10[0]", "Page1[0].f1_12[0]", "Page1[0].f1_37[0]"}});
+    std::vector<std::string> adjustments = fields("Page2[0].", "f2_", 1, 15, {10, 11});
+    adjustments.push_back("Page2[0].f2_29[0]");
+    out["f1040s1"].push_back({"S1-26", "Page2[0].f2_30[0]", adjustments});
+    // Schedule 2: line 1z adds 1a to 1y, line 3 adds 1z and 2, line 18 adds 17a to 17z, line 21
+    // adds lines 4, 7 to 16, 18 and 19.
+    out["f1040s2"].push_back({"S2-1z",
+                              "Page1[0].f1_11[0]",
+                              {"Page1[0].Line1a_ReadOrder[0].f1_03[0]", "Page1[0].f1_04[0]", "Page1[0].f1_05[0]",
+                               "Page1[0].f1_06[0]", "Page1[0].f1_07[0]", "Page1[0].f1_08[0]", "Page1[0].f1_10[0]"}});
+    out["f1040s2"].push_back({"S2-3", "Page1[0].f1_13[0]", {"Page1[0].f1_11[0]", "Page1[0].f1_12[0]"}});
+    std::vector<std::string> line17 = fields("Page2[0].", "f2_", 3, 20, {19});
+    line17.push_back("Page2[0].Line17a_ReadOrder[0].f2_02[0]");
+    out["f1040s2"].push_back({"S2-18", "Page2[0].f2_21[0]", line17});
+    std::vector<std::string> otherTaxes = fields("Page1[0].", "f1_", 18, 27);
+    otherTaxes.push_back("Page1[0].f1_15[0]");
+    otherTaxes.push_back("Page2[0].f2_21[0]");
+    otherTaxes.push_back("Page2[0].f2_22[0]");
+    out["f1040s2"].push_back({"S2-21", "Page2[0].f2_24[0]", otherTaxes});
+    // Schedule 3: line 7 adds 6a to 6z, line 8 adds 1 to 5b and 7, line 15 adds 9 to 12 and 14.
+    std::vector<std::string> line6 = fields("Page1[0].", "f1_", 10, 23, {22});
+    line6.push_back("Page1[0].Line6a_ReadOrder[0].f1_09[0]");
+    out["f1040s3"].push_back({"S3-7", "Page1[0].f1_24[0]", line6});
+    std::vector<std::string> credits = fields("Page1[0].", "f1_", 3, 8);
+    credits.push_back("Page1[0].f1_24[0]");
+    out["f1040s3"].push_back({"S3-8", "Page1[0].f1_25[0]", credits});
+    std::vector<std::string> payments = fields("Page1[0].", "f1_", 26, 29);
+    payments.push_back("Page1[0].f1_36[0]");
+    out["f1040s3"].push_back({"S3-15", "Page1[0].f1_37[0]", payments});
+    return out;
+  }();
+  return sums;
+}
+
+// A schedule total and the Form 1040 line that carries it.
+struct Carried {
+  const char* schedule;
+  const char* scheduleField;
+  const char* form1040Field;
+  const char* what;
+};
+
+const std::vector<Carried> kCarried = {
+    {"f1040s1", "Page1[0].f1_38[0]", "Page1[0].f1_72[0]", "Schedule 1 line 10 on line 8"},
+    {"f1040s1", "Page2[0].f2_30[0]", "Page1[0].f1_74[0]", "Schedule 1 line 26 on line 10"},
+    {"f1040s2", "Page1[0].f1_13[0]", "Page2[0].f2_09[0]", "Schedule 2 line 3 on line 17"},
+    {"f1040s2", "Page2[0].f2_24[0]", "Page2[0].f2_15[0]", "Schedule 2 line 21 on line 23"},
+    {"f1040s3", "Page1[0].f1_25[0]", "Page2[0].f2_12[0]", "Schedule 3 line 8 on line 20"},
+    {"f1040s3", "Page1[0].f1_37[0]", "Page2[0].f2_27[0]", "Schedule 3 line 15 on line 31"},
+};
+
+// Whole dollars are printed: a total may differ from the sum of its rounded parts by the
+// rounding of each, half a dollar apiece.
+void expectSums(const PrintedForm& form, const std::vector<Sum>& sums, const std::string& where) {
+  for (const Sum& sum : sums) {
+    double expected = 0;
+    int parts = 0;
+    for (const std::string& field : sum.plus) {
+      if (auto v = form.amount(field)) expected += *v, ++parts;
+    }
+    for (const std::string& field : sum.minus) {
+      if (auto v = form.amount(field)) expected -= *v, ++parts;
+    }
+    if (sum.floorAtZero) expected = std::max(0.0, expected);
+    const double printed = form.amount(sum.total).value_or(0);
+    if (parts == 0 && !form.amount(sum.total)) continue;
+    EXPECT_LE(std::fabs(printed - expected), 0.5 * (parts + 1))
+        << where << ": line " << sum.what << " prints " << printed << " but its parts add up to " << expected;
+  }
+}
+
+class PrintedReturn : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(PrintedReturn, AddsUpAsTheIrsReadsIt) {
+  const testing::TempDir workspace;
+  const testing::TempDir out;
+  fs::copy(testing::fixturePath(GetParam()), workspace.path(), fs::copy_options::recursive);
+  const WorkspaceStore store(workspace.path());
+  const Result<ExportResult> exported = generateReturn(store, out.path());
+  ASSERT_TRUE(exported.ok()) << exported.error();
+  const std::string packetPath = exported->exportDir + "/federal/Form-1040.pdf";
+  ASSERT_TRUE(fs::exists(packetPath));
+
+  const auto [check, status] = qpdfCheck(packetPath);
+  EXPECT_EQ(status, 0) << check;
+  EXPECT_EQ(check.find("WARNING"), std::string::npos) << check;
+
+  const std::vector<PrintedForm> forms = testing::readPacketForms(testing::readFile(packetPath));
+  ASSERT_FALSE(forms.empty());
+  ASSERT_EQ(forms.front().key, "f1040");
+  const PrintedForm& f1040 = forms.front();
+  for (const char* field : kForm1040Required) EXPECT_TRUE(f1040.amount(field).has_value()) << field << " is blank";
+  expectSums(f1040, kForm1040Sums, "Form 1040");
+
+  std::map<std::string, const PrintedForm*> byKey;
+  for (const PrintedForm& form : forms) {
+    EXPECT_FALSE(form.key.empty()) << "a form of the packet is not recognised";
+    if (!byKey.count(form.key)) byKey[form.key] = &form;
+    const auto sums = scheduleSums().find(form.key);
+    if (sums != scheduleSums().end()) expectSums(form, sums->second, form.key);
+  }
+  for (const Carried& c : kCarried) {
+    const double onForm1040 = f1040.amount(c.form1040Field).value_or(0);
+    const auto schedule = byKey.find(c.schedule);
+    if (schedule == byKey.end()) {
+      EXPECT_EQ(onForm1040, 0) << c.what << ": the schedule is not in the packet";
+      continue;
+    }
+    EXPECT_EQ(schedule->second->amount(c.scheduleField).value_or(0), onForm1040) << c.what;
+  }
+
+  // Lines 24 and 33 are the computation's total tax and total payments, in whole dollars.
+  const Json data = Json::parse(testing::readFile(exported->exportDir + "/return-data.json"));
+  const Json& federal = data.at("output");
+  EXPECT_EQ(f1040.amount("Page2[0].f2_16[0]").value_or(-1), std::floor(federal.at("totalTax").get<double>() + 0.5));
+  EXPECT_EQ(f1040.amount("Page2[0].f2_29[0]").value_or(-1), std::floor(federal.at("totalPayments").get<double>() + 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFixtureWorkspace, PrintedReturn, ::testing::ValuesIn(fixtureWorkspaces()), [](const auto& info) {
+  std::string name = info.param;
+  for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  return name;
+});
+
+// Every identifier a field map fills from the line items is emitted for some fixture, and every
+// Form 1040 line the computation emits has a place on Form 1040: no map row waits for a line
+// that never comes, and no computed line is left off the form.
+TEST(LineVocabulary, MapsAndComputationAgree) {
+  std::set<std::string> emitted;
+  for (const std::string& fixture : fixtureWorkspaces()) {
+    const testing::TempDir workspace;
+    fs::copy(testing::fixturePath(fixture), workspace.path(), fs::copy_options::recursive);
+    const auto computed = computeWorkspaceReturn(WorkspaceStore(workspace.path()));
+    ASSERT_TRUE(computed) << fixture << ": " << computed.error();
+    for (const LineItem& item : computed->federal.lineItems) emitted.insert(item.line);
+  }
+  // Lines no fixture household has (Form 1040 lines the form keeps for cases the engine does not
+  // compute, such as 1b to 1i, or the payer and business labels filled through their layouts).
+  // "D-13" waits for Schedule D to carry the capital gain distributions itself; today they reach
+  // Form 1040 line 7 beside it.
+  const std::set<std::string> notComputed = {"1b", "1c", "1d", "1e", "1f", "1g", "1h", "1i", "2a", "29", "D-13",
+                                             // Taxes and credits no fixture household has yet.
+                                             "4a", "4b", "25b", "25c", "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R",
+                                             "17-SCHH", "8959-18", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22",
+                                             "8936-total", "S3-7", "8889-16", "8889-17b"};
+  for (const PacketForm& form : packetForms()) {
+    for (const FieldMapRow& row : formFieldMap(form.key)) {
+      if (row.source != RowSource::LineItem || notComputed.count(row.lineNumber)) continue;
+      EXPECT_TRUE(emitted.count(row.lineNumber)) << form.key << " maps \"" << row.lineNumber << "\", which no fixture emits";
+    }
+  }
+  std::set<std::string> mapped;
+  for (const FieldMapRow& row : formFieldMap("f1040")) mapped.insert(row.lineNumber);
+  const std::set<std::string> form1040(line_ids::kForm1040Lines.begin(), line_ids::kForm1040Lines.end());
+  for (const std::string& line : emitted) {
+    if (form1040.count(line)) {
+      EXPECT_TRUE(mapped.count(line)) << "Form 1040 line " << line << " is emitted but not mapped";
+    }
+    // A bare identifier names a Form 1040 line; the one older exception is Schedule 1's "8b".
+    const bool bare = line.find_first_not_of("0123456789abcdefghz") == std::string::npos;
+    if (bare && line != "8b") {
+      EXPECT_TRUE(form1040.count(line)) << line << " is not a Form 1040 line of the vocabulary";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ombrel

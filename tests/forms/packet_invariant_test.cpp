@@ -262,7 +262,7 @@ TEST(LineVocabulary, MapsAndComputationAgree) {
                                              // Taxes and credits no fixture household has yet.
                                              "4a", "4b", "25b", "25c", "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R",
                                              "17-SCHH", "8959-18", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22",
-                                             "8936-total", "S3-7", "8889-16", "8889-17b"};
+                                             "8936-total", "S3-7", "8889-16", "8889-17b", "8962-28"};
   for (const PacketForm& form : packetForms()) {
     for (const FieldMapRow& row : formFieldMap(form.key)) {
       if (row.source != RowSource::LineItem || notComputed.count(row.lineNumber)) continue;
@@ -277,7 +277,8 @@ TEST(LineVocabulary, MapsAndComputationAgree) {
       EXPECT_TRUE(mapped.count(line)) << "Form 1040 line " << line << " is emitted but not mapped";
     }
     // A bare identifier names a Form 1040 line; the one older exception is Schedule 1's "8b".
-    const bool bare = line.find_first_not_of("0123456789abcdefghz") == std::string::npos;
+    // (Whole-form totals such as "5695" and "8829" are four digits long.)
+    const bool bare = line.size() <= 3 && line.find_first_not_of("0123456789abcdefghz") == std::string::npos;
     if (bare && line != "8b") {
       EXPECT_TRUE(form1040.count(line)) << line << " is not a Form 1040 line of the vocabulary";
     }

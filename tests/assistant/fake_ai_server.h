@@ -45,6 +45,9 @@ class FakeAiServer {
     // The socket listens once bound, so a request made before the accept loop runs just waits.
     m_port = m_server.bind_to_any_port("127.0.0.1");
     m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    // stop() does nothing until the accept loop has started, so a server stopped at once (a test
+    // that never calls it) would leave the loop running and the join waiting for ever.
+    while (!m_server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
 
   ~FakeAiServer() {

@@ -515,14 +515,7 @@ test('declining the reset changes nothing; confirming clears the keys and starts
   await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   assert.equal(existsSync(join(home, '.ombrel', 'config.json')), false);
   assert.equal(await server.invoke('get_api_key', { service: 'openrouter' }), null);
-
-  // Until the wizard exists, choosing a working folder completes onboarding in place.
-  const folder = join(home, 'Taxes 2025');
-  page.once('dialog', (dialog) => void dialog.accept(folder));
-  await page.getByRole('button', { name: 'Choose working folder…' }).click();
-  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
-  assert.equal(configOnDisk().onboarded, true);
-  assert.equal(configOnDisk().workingDirectory, folder);
-  assert.equal(await server.invoke('workspace_root'), folder);
+  // The first-run wizard starts over; its own tests walk through it.
+  await page.getByRole('button', { name: 'Get Started' }).waitFor();
   await page.close();
 });

@@ -1,44 +1,33 @@
 #include "assistant/checklist_file.h"
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <regex>
 
+#include "core/atomic_file.h"
+#include "core/text.h"
 #include "frame/workspace_store.h"
 
 namespace ombrel {
 
-Result<std::string> readChecklist(const WorkspaceStore& workspace, int taxYear) {
-  const std::string path = workspace.checklistPath(taxYear);
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::failure("Cannot read the checklist " + path + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  return Result<std::string>::success(text.str());
+Result<std::string> readChecklist(const WorkspaceStore& workspace, int year) {
+  const std::string path = workspace.checklistPath(year);
+  auto text = readWholeFile(path);
+  if (!text) return Result<std::string>::failure("No checklist file found for " + std::to_string(year));
+  return Result<std::string>::success(std::move(*text));
 }
 
-Status writeChecklist(const WorkspaceStore& workspace, int taxYear, const std::string& text) {
-  namespace fs = std::filesystem;
-  const fs::path path = workspace.checklistPath(taxYear);
-  std::error_code ignored;
-  fs::create_directories(path.parent_path(), ignored);
-  const fs::path partial = path.string() + ".partial";
-  {
-    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-    if (!out) return errorStatus("Cannot write the checklist " + path.string() + ": " + std::strerror(errno));
-    out << text;
-    out.flush();
-    if (!out) return errorStatus("Cannot write the checklist " + path.string() + ": " + std::strerror(errno));
-  }
-  std::error_code renamed;
-  fs::rename(partial, path, renamed);
-  if (renamed) {
-    fs::remove(partial, ignored);
-    return errorStatus("Cannot write the checklist " + path.string() + ": " + renamed.message());
-  }
-  return okStatus();
+Status writeChecklist(const WorkspaceStore& workspace, int year, std::string_view text) {
+  const std::string path = workspace.checklistPath(year);
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+  return writeFileAtomically(path, text);
+}
+
+std::optional<ChecklistTask> checklistTask(std::string_view line) {
+  static const std::regex kTask(R"(^\s*-\s+\[([ xX])\](.*)$)");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_match(line.begin(), line.end(), match, kTask)) return std::nullopt;
+  return ChecklistTask{match[1].str() != " ", trim(match[2].str())};
 }
 
 }  // namespace ombrel

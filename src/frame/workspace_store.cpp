@@ -68,13 +68,45 @@ Result<std::optional<Json>> WorkspaceStore::readDocument(const std::string& name
   return R::success(std::move(value));
 }
 
+std::shared_ptr<std::mutex> WorkspaceStore::documentLock(const std::string& path) const {
+  std::lock_guard lock(m_mutex);
+  auto& slot = m_documentLocks[path];
+  if (!slot) slot = std::make_shared<std::mutex>();
+  return slot;
+}
+
+Status WorkspaceStore::writeUnlocked(const std::string& path, const Json& value) const {
+  std::error_code ec;
+  fs::create_directories(fs::path(path).parent_path(), ec);  // a failure shows in the write below
+  return writeFileAtomically(path, toDocumentText(value));
+}
+
 Status WorkspaceStore::writeDocument(const std::string& name, const Json& value, WriteOptions options) const {
   const auto path = documentFilePath(name);
   if (!path) return errorStatus(path.error());
-  std::error_code ec;
-  fs::create_directories(fs::path(*path).parent_path(), ec);  // a failure shows in the write below
-  const Status written = writeFileAtomically(*path, toDocumentText(value));
-  if (!written) return written;
+  {
+    const auto documentMutex = documentLock(*path);
+    std::lock_guard lock(*documentMutex);
+    const Status written = writeUnlocked(*path, value);
+    if (!written) return written;
+  }
+  if (options.announce && m_bus) m_bus->emit(events::kDataSaved, Json(name));
+  return okStatus();
+}
+
+Status WorkspaceStore::updateDocument(const std::string& name, const DocumentChange& change, WriteOptions options) const {
+  const auto path = documentFilePath(name);
+  if (!path) return errorStatus(path.error());
+  {
+    const auto documentMutex = documentLock(*path);
+    std::lock_guard lock(*documentMutex);
+    const auto current = readDocument(name);
+    if (!current) return errorStatus(current.error());
+    const Result<Json> next = change(*current);
+    if (!next) return errorStatus(next.error());
+    const Status written = writeUnlocked(*path, *next);
+    if (!written) return written;
+  }
   if (options.announce && m_bus) m_bus->emit(events::kDataSaved, Json(name));
   return okStatus();
 }

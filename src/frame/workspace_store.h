@@ -6,6 +6,9 @@
 // "income/w2s"). Names that could leave the data folder are refused before any file is
 // touched, with kInvalidDataPathMessage, for reads and listings as well as writes.
 
+#include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -46,15 +49,27 @@ class WorkspaceStore {
   // Fails only for a name that breaks the name rule.
   Result<std::optional<Json>> readDocument(const std::string& name) const;
 
-  // Writes atomically (creating folders), then publishes "data:saved" with the name.
+  // Writes atomically (creating folders), then publishes "data:saved" with the name. The write
+  // takes the document's lock, so it never lands inside another caller's updateDocument.
   Status writeDocument(const std::string& name, const Json& value, WriteOptions options = {}) const;
+
+  // Read-modify-write under the document's lock: `change` receives the current content (nothing
+  // when absent or unreadable) and returns the new content or an error; the result is written
+  // and "data:saved" published after the lock is released. A write made meanwhile by any
+  // writer of this store is therefore never lost.
+  using DocumentChange = std::function<Result<Json>(const std::optional<Json>& current)>;
+  Status updateDocument(const std::string& name, const DocumentChange& change, WriteOptions options = {}) const;
 
   // Names of the folder's records: entries ending in ".json" with the first ".json" removed,
   // in directory order. Empty when the folder is missing or unreadable.
   Result<std::vector<std::string>> listDocuments(const std::string& folder) const;
 
  private:
+  std::shared_ptr<std::mutex> documentLock(const std::string& path) const;
+  Status writeUnlocked(const std::string& path, const Json& value) const;
+
   mutable std::mutex m_mutex;
+  mutable std::map<std::string, std::shared_ptr<std::mutex>> m_documentLocks;  // by file path
   std::string m_root;
   EventBus* m_bus;
 };

@@ -72,6 +72,7 @@ export interface Commands {
   set_workspace_root: Command<{ path: string; create?: boolean }, string>;
   read_document: Command<{ name: string }, Json>;
   write_document: Command<{ name: string; value: Json }, null>;
+  save_document_fields: Command<{ name: string; values: Record<string, Json> }, null>;
   list_documents: Command<{ folder: string }, string[]>;
   // logging
   set_debug_logging: Command<{ enabled: boolean }, null>;
@@ -90,6 +91,12 @@ export interface Commands {
   document_type_for_checklist_item: Command<{ text: string }, Json>;
   // the AI Tax Advisor page's profile
   tax_advisor_view: Command<NoArgs, AdvisorView>;
+  // the assistant's tools, shared by the chat panel and the voice session
+  assistant_tool_declarations: Command<NoArgs, Json[]>;
+  execute_assistant_tool: Command<
+    { name: string; args?: Record<string, unknown>; masked?: boolean },
+    { success: boolean; message: string; data?: Json }
+  >;
   tax_advisor_answer: Command<{ questionId: string; value: Json }, AdvisorAnswer>;
   supported_tax_years: Command<NoArgs, number[]>;
   run_review: Command<NoArgs, ReviewResult>;

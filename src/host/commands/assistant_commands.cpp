@@ -3,7 +3,10 @@
 
 #include <mutex>
 
+#include <chrono>
+
 #include "assistant/ai_service.h"
+#include "assistant/assistant_tools.h"
 #include "assistant/redact_pii.h"
 #include "assistant/tax_advisor_page.h"
 #include "assistant/tax_profile.h"
@@ -29,14 +32,15 @@ TaxAdvisorPage& advisorPage() {
   return page;
 }
 
-// The assistant's profile session: empty at start, in memory only.
-struct AssistantProfile {
-  std::mutex mutex;
-  ProfileSession session = newProfileSession();
-};
-AssistantProfile& assistantProfile() {
-  static AssistantProfile profile;
+// The assistant's profile session: empty at start, in memory only; the profile tools use it too.
+AssistantProfileSession& assistantProfile() {
+  static AssistantProfileSession profile;
   return profile;
+}
+
+int currentCalendarYear() {
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  return static_cast<int>(today.year());
 }
 
 }  // namespace
@@ -85,6 +89,16 @@ void registerAssistantCommands(CommandTable& table) {
         });
     return ok(result.toJson());
   });
+  // The assistant's tools, shared by the chat panel and the voice session. With "masked" true the
+  // result comes back through redactPii, as it is handed to a model.
+  table.add("assistant_tool_declarations", {}, [](const Json&) { return ok(assistantToolDeclarations()); });
+  table.add("execute_assistant_tool", {{"name"}, {"args", ArgKind::OptionalAny}, {"masked", ArgKind::OptionalAny}},
+            [](const Json& args) {
+              const AssistantToolContext context{currentWorkspace(), eventBus(), assistantProfile(), currentCalendarYear()};
+              const Json given = args.contains("args") ? args["args"] : Json::object();
+              const Json result = toJson(runAssistantTool(context, args.at("name").get<std::string>(), given));
+              return ok(args.value("masked", Json(false)) == Json(true) ? redactPii(result) : result);
+            });
   table.add("redact_pii", {{"value", ArgKind::Any}}, [](const Json& args) { return ok(redactPii(args.at("value"))); });
 }
 

@@ -72,6 +72,19 @@ void registerFrameCommands(CommandTable& table) {
     const Status written = currentWorkspace().writeDocument(args.at("name").get<std::string>(), args.at("value"));
     return written ? ok() : fail(written.error());
   });
+  // A form's values merged into its document under the document's lock: the other keys of the
+  // document, and anything written meanwhile, are kept. A document held as a list is refused.
+  table.add("save_document_fields", {{"name"}, {"values", ArgKind::Any}}, [](const Json& args) {
+    if (!args.at("values").is_object()) return fail("values must be an object");
+    const std::string name = args.at("name").get<std::string>();
+    const Status written = currentWorkspace().updateDocument(name, [&](const std::optional<Json>& current) {
+      if (current && !current->is_object()) return Result<Json>::failure(name + " holds a list, not a single record");
+      Json document = current.value_or(Json::object());
+      for (const auto& [key, value] : args.at("values").items()) document[key] = value;
+      return Result<Json>::success(std::move(document));
+    });
+    return written ? ok() : fail(written.error());
+  });
   table.add("list_documents", {{"folder"}}, [](const Json& args) {
     const auto names = currentWorkspace().listDocuments(args.at("folder").get<std::string>());
     if (!names) return fail(names.error());

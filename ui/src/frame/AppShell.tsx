@@ -5,6 +5,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { connectHostEvents } from '../bridge';
 import { ChatPanel } from '../assistant/ChatPanel';
+import { DetailPanel } from '../assistant/DetailPanel';
 import type { ChecklistStats } from '../assistant/ChecklistView';
 import { VoiceControl } from '../assistant/VoiceControl';
 import { toggleVoiceSession } from '../assistant/voiceSession';
@@ -202,6 +203,7 @@ export function AppShell() {
           />
         </SectionErrorBoundary>
       </main>
+      <DetailPanel />
       <ChatPanel open={chatOpen} onClose={() => setChatOpen(false)} />
       <ExportDialog open={exportOpen} stats={stats} onClose={() => setExportOpen(false)} />
       <OcrDialog open={ocrDialogOpen} onClose={closeOcrDialog} />

@@ -1,0 +1,131 @@
+// The detail panel in browser mode, driven the way the assistant drives it: tool calls through
+// the host's command table publish events that reach the page. A view with a form card and a
+// summary card is drawn; the form card loads its document, takes a field filled by the
+// assistant, saves through the catalogue's fields, and the panel closes when dismissed.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import {
+  launchBrowser,
+  makeHome,
+  openPage,
+  screenshotPath,
+  startSecretService,
+  startServer,
+  writeConfig,
+} from './support/ombrel.mjs';
+
+let home;
+let removeHome;
+let secrets;
+let server;
+let browser;
+let data;
+
+before(async () => {
+  ({ home, remove: removeHome } = makeHome('ombrel-detail-'));
+  data = join(home, 'Taxes', 'data');
+  mkdirSync(join(data, 'income'), { recursive: true });
+  writeFileSync(join(data, 'taxpayer.json'), JSON.stringify({ taxYear: 2025, filingStatus: 'single' }));
+  writeFileSync(
+    join(data, 'income', 'w2-acme.json'),
+    JSON.stringify({ employerName: 'Acme Corp', wages: 50000, notes: 'kept' }),
+  );
+  writeConfig(home, {
+    onboarded: true,
+    workingDirectory: join(home, 'Taxes'),
+    taxYear: 2025,
+    mode: 'full-service',
+    aiConsentGiven: false,
+    aiConsentProvider: 'local-only',
+  });
+  secrets = await startSecretService(home);
+  server = await startServer(secrets.env);
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+  secrets?.stop();
+  removeHome?.();
+});
+
+const tool = (name, args = {}) => server.invoke('execute_assistant_tool', { name, args });
+
+for (const theme of ['light', 'dark']) {
+  test(`a form card and a summary card are drawn, edited, saved and dismissed (${theme})`, async () => {
+    const { page, outside } = await openPage(browser, server.origin, { colorScheme: theme });
+    await page.goto(server.address);
+    await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+    // The page's event stream is open once the shell is up; give it a moment to subscribe.
+    await page.waitForTimeout(500);
+
+    const rendered = await tool('render_view', {
+      layout: 'split',
+      title: 'Your W-2 and estimate',
+      components: [
+        { type: 'FormCard', props: { schemaId: 'w2', dataKey: 'income/w2-acme' } },
+        {
+          type: 'SummaryCard',
+          props: {
+            title: 'Estimate',
+            items: [
+              { label: 'Wages', value: 50000 },
+              { label: 'Filing status', value: 'Single' },
+            ],
+          },
+        },
+        { type: 'Sparkline', props: {} },
+      ],
+    });
+    assert.deepEqual(rendered, { success: true, message: 'Rendered view: Your W-2 and estimate' });
+
+    const panel = page.getByRole('complementary', { name: 'Detail' });
+    await panel.getByRole('heading', { name: 'Your W-2 and estimate' }).waitFor();
+    const form = panel.getByRole('region', { name: 'W-2' });
+    const employer = form.getByLabel('Employer Name');
+    await employer.waitFor();
+    await page.waitForFunction(() => document.querySelector('input[id$="-employerName"]')?.value === 'Acme Corp');
+    const summary = panel.getByRole('region', { name: 'Estimate' });
+    assert.match(await summary.innerText(), /Wages\s+\$50,000\.00/);
+    assert.equal(await panel.getByText('Unknown component: Sparkline').count(), 1);
+
+    // The assistant fills a field: it takes the value and the focus.
+    await tool('fill_field', { form: 'income/w2-acme', field: 'wages', value: '51250.50' });
+    const wages = form.getByLabel('Box 1: Wages, tips, other compensation');
+    await page.waitForFunction(() => document.querySelector('input[id$="-wages"]')?.value === '51250.50');
+    assert.equal(await wages.evaluate((element) => element === document.activeElement), true);
+
+    await form.getByRole('button', { name: 'Save' }).click();
+    await form.getByRole('status').filter({ hasText: 'Saved to income/w2-acme' }).waitFor();
+    const saved = JSON.parse(readFileSync(join(data, 'income', 'w2-acme.json'), 'utf8'));
+    assert.equal(saved.wages, 51250.5);
+    assert.equal(saved.employerName, 'Acme Corp');
+    assert.equal(saved.notes, 'kept');
+    await page.screenshot({ path: screenshotPath(`detail-panel-${theme}.png`) });
+
+    assert.deepEqual(await tool('dismiss_view'), { success: true, message: 'View dismissed' });
+    await panel.waitFor({ state: 'detached' });
+    assert.deepEqual(outside, []);
+    await page.close();
+    writeFileSync(
+      join(data, 'income', 'w2-acme.json'),
+      JSON.stringify({ employerName: 'Acme Corp', wages: 50000, notes: 'kept' }),
+    );
+  });
+}
+
+test('a checklist item opens its form, and the close button dismisses it', async () => {
+  const { page } = await openPage(browser, server.origin);
+  await page.goto(server.address);
+  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  await page.waitForTimeout(500);
+  await tool('open_item_detail', { item: 'W-2 from Acme Corp' });
+  const panel = page.getByRole('complementary', { name: 'Detail' });
+  await panel.getByRole('region', { name: 'W-2' }).getByLabel('Employer Name').waitFor();
+  await panel.getByRole('button', { name: 'Close detail panel' }).click();
+  await panel.waitFor({ state: 'detached' });
+  await page.close();
+});

@@ -92,12 +92,13 @@ void registerAssistantCommands(CommandTable& table) {
   // The assistant's tools, shared by the chat panel and the voice session. With "masked" true the
   // result comes back through redactPii, as it is handed to a model.
   table.add("assistant_tool_declarations", {}, [](const Json&) { return ok(assistantToolDeclarations()); });
-  table.add("execute_assistant_tool", {{"name"}, {"args", ArgKind::OptionalAny}, {"masked", ArgKind::OptionalAny}},
-            [](const Json& args) {
+  table.add("execute_assistant_tool",
+            {{"name"}, {"args", ArgKind::Any, Presence::Optional}, {"masked", ArgKind::Boolean, Presence::Optional}},
+            [](const CommandArgs& args) {
               const AssistantToolContext context{currentWorkspace(), eventBus(), assistantProfile(), currentCalendarYear()};
-              const Json given = args.contains("args") ? args["args"] : Json::object();
-              const Json result = toJson(runAssistantTool(context, args.at("name").get<std::string>(), given));
-              return ok(args.value("masked", Json(false)) == Json(true) ? redactPii(result) : result);
+              const Json given = args.has("args") ? args.json("args") : Json::object();
+              const Json result = toJson(runAssistantTool(context, args.text("name"), given));
+              return ok(args.has("masked") && args.flag("masked") ? redactPii(result) : result);
             });
   table.add("redact_pii", {{"value", ArgKind::Any}}, [](const Json& args) { return ok(redactPii(args.at("value"))); });
 }

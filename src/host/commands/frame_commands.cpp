@@ -74,8 +74,7 @@ void registerFrameCommands(CommandTable& table) {
   });
   // A form's values merged into its document under the document's lock: the other keys of the
   // document, and anything written meanwhile, are kept. A document held as a list is refused.
-  table.add("save_document_fields", {{"name"}, {"values", ArgKind::Any}}, [](const Json& args) {
-    if (!args.at("values").is_object()) return fail("values must be an object");
+  table.add("save_document_fields", {{"name"}, {"values", ArgKind::Object}}, [](const Json& args) {
     const std::string name = args.at("name").get<std::string>();
     const Status written = currentWorkspace().updateDocument(name, [&](const std::optional<Json>& current) {
       if (current && !current->is_object()) return Result<Json>::failure(name + " holds a list, not a single record");

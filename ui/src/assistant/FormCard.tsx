@@ -124,6 +124,7 @@ export function FormCard({ props }: { props: Record<string, unknown> }) {
       {title && <h3>{title}</h3>}
       {description && <p className="muted">{description}</p>}
       <form
+        noValidate
         onSubmit={(event) => {
           event.preventDefault();
           save();

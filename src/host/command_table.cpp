@@ -157,29 +157,29 @@ Result<Json> CommandTable::invoke(const std::string& name, const Json& args) con
   };
 
   // Plain kinds first, so a folder argument sees the checked "create" flag beside it.
-  for (const auto& spec : it->second.args) {
-    const auto found = checked.find(spec.name);
+  for (const auto& argument : it->second.args) {
+    const auto found = checked.find(argument.name);
     if (found == checked.end() || found->is_null()) {
-      if (!spec.optional) return refuse(spec.name, "command " + name + " missing required key " + spec.name);
+      if (!argument.optional) return refuse(argument.name, "command " + name + " missing required key " + argument.name);
       if (found != checked.end()) checked.erase(found);
       continue;
     }
-    auto value = checkedValue(spec.kind, *found);
-    if (!value) return refuse(spec.name, std::string("invalid type: ") + expectation(spec.kind));
+    auto value = checkedValue(argument.kind, *found);
+    if (!value) return refuse(argument.name, std::string("invalid type: ") + expectation(argument.kind));
     *found = std::move(*value);
   }
 
   // The scope is rebuilt per call: HOME does not change in a running application, and tests
   // that point HOME elsewhere get their own scope.
   std::optional<FsScope> scope;
-  for (const auto& spec : it->second.args) {
-    if (spec.kind != ArgKind::Path && spec.kind != ArgKind::Folder) continue;
-    const auto found = checked.find(spec.name);
+  for (const auto& argument : it->second.args) {
+    if (argument.kind != ArgKind::Path && argument.kind != ArgKind::Folder) continue;
+    const auto found = checked.find(argument.name);
     if (found == checked.end()) continue;
     if (!scope) scope = applicationFsScope();
     const std::string& given = found->get_ref<const std::string&>();
     const bool create = checked.contains("create") && checked.at("create") == true;
-    const auto resolved = spec.kind == ArgKind::Folder ? scope->checkFolder(given, create) : scope->check(given);
+    const auto resolved = argument.kind == ArgKind::Folder ? scope->checkFolder(given, create) : scope->check(given);
     if (!resolved) return Result<Json>::failure(resolved.error());
     *found = *resolved;
   }

@@ -31,8 +31,8 @@ class CommandTableTest : public ::testing::Test {
   ScopedEnv m_desktopEnv{"XDG_DESKTOP_DIR", std::nullopt};
 
   // A value of the argument's kind that the table accepts.
-  Json validValue(const ArgSpec& spec) const {
-    switch (spec.kind) {
+  Json validValue(const ArgSpec& argument) const {
+    switch (argument.kind) {
       case ArgKind::Integer:
         return 1;
       case ArgKind::Year:
@@ -52,8 +52,8 @@ class CommandTableTest : public ::testing::Test {
   }
 
   // A value no kind but Any accepts in place of this one.
-  static Json wrongValue(const ArgSpec& spec) {
-    switch (spec.kind) {
+  static Json wrongValue(const ArgSpec& argument) {
+    switch (argument.kind) {
       case ArgKind::Integer:
         return "twelve";
       case ArgKind::Year:
@@ -67,9 +67,9 @@ class CommandTableTest : public ::testing::Test {
     }
   }
 
-  Json validCall(const std::vector<ArgSpec>& specs) const {
+  Json validCall(const std::vector<ArgSpec>& declared) const {
     Json args = Json::object();
-    for (const auto& spec : specs) args[spec.name] = validValue(spec);
+    for (const auto& argument : declared) args[argument.name] = validValue(argument);
     return args;
   }
 };
@@ -79,24 +79,24 @@ TEST_F(CommandTableTest, EveryCommandRefusesAMissingOrWronglyTypedArgument) {
   const CommandTable& table = commandTable();
   int checked = 0;
   for (const auto& name : table.names()) {
-    const auto specs = table.arguments(name);
-    for (const auto& spec : specs) {
-      SCOPED_TRACE(name + " / " + spec.name);
-      if (!spec.optional) {
-        Json args = validCall(specs);
-        args.erase(spec.name);
+    const auto declared = table.arguments(name);
+    for (const auto& argument : declared) {
+      SCOPED_TRACE(name + " / " + argument.name);
+      if (!argument.optional) {
+        Json args = validCall(declared);
+        args.erase(argument.name);
         const auto refused = table.invoke(name, args);
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error(), "invalid args `" + spec.name + "` for command `" + name + "`: command " + name +
-                                       " missing required key " + spec.name);
+        EXPECT_EQ(refused.error(), "invalid args `" + argument.name + "` for command `" + name + "`: command " + name +
+                                       " missing required key " + argument.name);
         ++checked;
       }
-      if (spec.kind != ArgKind::Any) {
-        Json args = validCall(specs);
-        args[spec.name] = wrongValue(spec);
+      if (argument.kind != ArgKind::Any) {
+        Json args = validCall(declared);
+        args[argument.name] = wrongValue(argument);
         const auto refused = table.invoke(name, args);
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error().rfind("invalid args `" + spec.name + "` for command `" + name + "`: invalid type: ", 0), 0u)
+        EXPECT_EQ(refused.error().rfind("invalid args `" + argument.name + "` for command `" + name + "`: invalid type: ", 0), 0u)
             << refused.error();
         ++checked;
       }
@@ -111,15 +111,15 @@ TEST_F(CommandTableTest, EveryPathArgumentStaysInsideTheScope) {
   const CommandTable& table = commandTable();
   std::vector<std::string> pathCommands;
   for (const auto& name : table.names()) {
-    const auto specs = table.arguments(name);
-    for (const auto& spec : specs) {
-      if (spec.kind != ArgKind::Path && spec.kind != ArgKind::Folder) continue;
-      pathCommands.push_back(name + " / " + spec.name);
+    const auto declared = table.arguments(name);
+    for (const auto& argument : declared) {
+      if (argument.kind != ArgKind::Path && argument.kind != ArgKind::Folder) continue;
+      pathCommands.push_back(name + " / " + argument.name);
       for (const std::string& outside : {m_outside.path(), m_home.file("escape"), m_home.file("escape/secret.txt"),
                                          std::string("/etc"), m_home.file("../..")}) {
-        SCOPED_TRACE(name + " / " + spec.name + " = " + outside);
-        Json args = validCall(specs);
-        args[spec.name] = outside;
+        SCOPED_TRACE(name + " / " + argument.name + " = " + outside);
+        Json args = validCall(declared);
+        args[argument.name] = outside;
         args["create"] = true;  // even when asked to create, nothing outside is made or touched
         const auto refused = table.invoke(name, args);
         ASSERT_FALSE(refused);

@@ -33,35 +33,12 @@ std::string householdCopy() {
   return root;
 }
 
-void BM_FullServiceExport_Household(benchmark::State& state) {
-  const std::string root = householdCopy();
-  const std::string out = scratch("out");
-  const ombrel::WorkspaceStore store(root);
-  std::size_t files = 0;
-  for (auto _ : state) {
-    auto result = ombrel::generateReturn(store, out);
-    if (!result) {
-      state.SkipWithError(result.error().c_str());
-      break;
-    }
-    files = result->files.size();
-    state.PauseTiming();
-    fs::remove_all(out + "/Ombrel-2025-Return");
-    state.ResumeTiming();
-  }
-  state.counters["files"] = static_cast<double>(files);
-  fs::remove_all(root);
-  fs::remove_all(out);
-}
-BENCHMARK(BM_FullServiceExport_Household)->Unit(benchmark::kMillisecond);
-
-// The household of thirty documents (wages of both spouses, interest, dividends, brokerage
-// sales, a business, two rentals, K-1s, retirement, social security, gambling, HSA, education
-// and marketplace coverage): the largest packet a fixture produces.
-void BM_FullServiceExport_ThirtyDocuments(benchmark::State& state) {
-  const std::string root = scratch("workspace30");
-  fs::copy(std::string(OMBREL_FIXTURES_DIR) + "/input/household-30", root, fs::copy_options::recursive);
-  const std::string out = scratch("out30");
+// One timed export per iteration of a private copy of a fixture household; the folder is removed
+// untimed between runs so that each run writes a new one.
+void exportFixture(benchmark::State& state, const std::string& fixture, const std::string& name) {
+  const std::string root = scratch("workspace-" + name);
+  fs::copy(std::string(OMBREL_FIXTURES_DIR) + "/" + fixture, root, fs::copy_options::recursive);
+  const std::string out = scratch("out-" + name);
   const ombrel::WorkspaceStore store(root);
   std::size_t files = 0;
   for (auto _ : state) {
@@ -79,6 +56,20 @@ void BM_FullServiceExport_ThirtyDocuments(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(files);
   fs::remove_all(root);
   fs::remove_all(out);
+}
+
+// The fixture household (W-2, interest from two banks, the spouse's business, a child): Form 1040
+// with Schedules 1, 2, B, C, SE and 8812.
+void BM_FullServiceExport_Household(benchmark::State& state) {
+  exportFixture(state, "forms/household", "household");
+}
+BENCHMARK(BM_FullServiceExport_Household)->Unit(benchmark::kMillisecond);
+
+// The household of thirty documents (wages of both spouses, interest, dividends, brokerage
+// sales, a business, two rentals, K-1s, retirement, social security, gambling, HSA, education
+// and marketplace coverage): the largest packet a fixture produces.
+void BM_FullServiceExport_ThirtyDocuments(benchmark::State& state) {
+  exportFixture(state, "input/household-30", "thirty");
 }
 BENCHMARK(BM_FullServiceExport_ThirtyDocuments)->Unit(benchmark::kMillisecond);
 

@@ -134,14 +134,36 @@ std::string filingStatusCode(const std::string& answer) {
   return "single";
 }
 
+// A question's id names its subject in dashes ("filing-status"); an uncertain field names it in
+// camel case ("filingStatus").
+std::string camelCase(const std::string& dashed) {
+  std::string out;
+  bool upper = false;
+  for (const char c : dashed) {
+    if (c == '-') {
+      upper = true;
+      continue;
+    }
+    out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return out;
+}
+
 Json taxAdvisorView(const ProfileSession& session) {
   const TaxProfile& p = session.profile;
   Json questions = Json::array();
   const auto open = openProfileQuestions(p, session.answeredQuestions);
-  for (std::size_t i = 0; i < open.size() && i < kQuestionCards; ++i) questions.push_back(toJson(open[i]));
+  std::vector<std::string> asked;
+  for (std::size_t i = 0; i < open.size() && i < kQuestionCards; ++i) {
+    questions.push_back(toJson(open[i]));
+    asked.push_back(camelCase(open[i].id));
+  }
+  // A field whose question is already on the page is not asked a second time.
   Json uncertain = Json::array();
   for (const UncertainField& field : p.uncertainFields) {
-    if (!answered(session, field.field)) uncertain.push_back(toJson(field));
+    const bool onPage = std::find(asked.begin(), asked.end(), field.field) != asked.end();
+    if (!answered(session, field.field) && !onPage) uncertain.push_back(toJson(field));
   }
   Json documents = Json::array();
   for (const ProfileDocument& d : p.documents) {

@@ -51,7 +51,8 @@ TEST(TaxAdvisorPage, BuiltFromTheIncomeFolder) {
   EXPECT_EQ(view["documents"][0]["confidenceLabel"], "High confidence");
   EXPECT_EQ(view["questions"].size(), 3u);
   EXPECT_EQ(view["questions"][0]["id"], "filing-status");
-  EXPECT_EQ(view["attentionCount"], 4);  // three questions and the filing-status card
+  EXPECT_EQ(view["attentionCount"], 3) << "the filing status is asked once, as a question";
+  EXPECT_TRUE(view["uncertainFields"].empty()) << view["uncertainFields"].dump();
 }
 
 TEST(TaxAdvisorPage, AnswersSurviveARebuildAndTheFilingStatusIsWrittenBack) {

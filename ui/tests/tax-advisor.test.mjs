@@ -69,7 +69,9 @@ const taxpayer = () => JSON.parse(readFileSync(join(home, 'Taxes', 'data', 'taxp
 
 test('answering updates the forms and the completion at once, and the filing status is kept', async () => {
   let { page, nav } = await openAdvisor();
-  await page.getByRole('heading', { name: '4 item(s) need your attention' }).waitFor();
+  // The filing status is asked once: as a question, not a second time as an uncertain field.
+  await page.getByRole('heading', { name: '3 item(s) need your attention' }).waitFor();
+  assert.equal(await page.getByText(/filing status\?$/).count(), 1);
   assert.equal(await page.getByText('Review what AI found and answer any remaining questions').count(), 1);
   const w2 = page.getByRole('article', { name: 'W-2 from Acme Corp' });
   assert.equal(await w2.getByText('Processed').count(), 1);
@@ -86,6 +88,7 @@ test('answering updates the forms and the completion at once, and the filing sta
   const status = page.getByRole('article', { name: "What's your filing status?" });
   assert.equal(await status.getByText('Question needed').count(), 1);
   await status.getByRole('button', { name: 'Married Filing Jointly' }).click();
+  await status.waitFor({ state: 'detached' });
   await page.getByRole('heading', { name: '3 item(s) need your attention' }).waitFor();
   assert.equal(await completion(page), '100%');
   assert.equal(taxpayer().filingStatus, 'mfj');

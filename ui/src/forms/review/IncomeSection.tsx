@@ -24,6 +24,28 @@ const SCHEDULE_RECORDS: [string, string][] = [
   ['k-1', '+ Schedule K-1'],
 ];
 
+// The fields that name who issued a document, in the order they are looked for.
+const SOURCE_NAME_FIELDS = [
+  'employerName',
+  'payerName',
+  'businessName',
+  'entityName',
+  'trusteeName',
+  'issuerName',
+  'custodianName',
+  'institutionName',
+  'insurerName',
+  'lenderName',
+];
+
+function sourceName(record: Record<string, unknown> | null): string | undefined {
+  for (const field of SOURCE_NAME_FIELDS) {
+    const value = record?.[field];
+    if (typeof value === 'string' && value.trim() !== '') return value.trim();
+  }
+  return undefined;
+}
+
 function IncomeRecord({ name, startOpen }: { name: string; startOpen: boolean }) {
   const binding = useDocument(`income/${name}`);
   const [type, setType] = useState<DocumentType | null | undefined>(undefined);
@@ -48,7 +70,7 @@ function IncomeRecord({ name, startOpen }: { name: string; startOpen: boolean })
     <article className="income-record" data-record={name}>
       <button type="button" className="record-header" aria-expanded={open} onClick={() => setOpen(!open)}>
         <span className="record-title">{title}</span>
-        <span className="record-key">{name}</span>
+        <span className="record-key">{sourceName(binding.record) ?? 'Name not entered yet'}</span>
       </button>
       {open && (
         <div className="record-body">

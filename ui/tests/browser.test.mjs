@@ -4,27 +4,21 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { launchBrowser, makeHome, openPage as openFencedPage, screenshotPath, startServer } from './support/ombrel.mjs';
+import { openPage as openFencedPage, screenshotPath, startSession } from './support/ombrel.mjs';
 
+let session;
 let home;
-let removeHome;
-let server;
 let address;
 let origin;
 let browser;
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome());
-  server = await startServer({ ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') });
-  ({ address, origin } = server);
-  browser = await launchBrowser();
+  session = await startSession({ config: null, secretService: false });
+  ({ home, browser } = session);
+  ({ address, origin } = session.server);
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  removeHome?.();
-});
+after(() => session?.stop());
 
 const openPage = () => openFencedPage(browser, origin);
 

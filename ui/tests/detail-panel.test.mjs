@@ -4,61 +4,31 @@
 // assistant, saves through the catalogue's fields, and the panel closes when dismissed.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  openPage,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { screenshotPath, startSession } from './support/ombrel.mjs';
 
-let home;
-let removeHome;
-let secrets;
-let server;
-let browser;
+let session;
 let data;
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-detail-'));
-  data = join(home, 'Taxes', 'data');
-  mkdirSync(join(data, 'income'), { recursive: true });
-  writeFileSync(join(data, 'taxpayer.json'), JSON.stringify({ taxYear: 2025, filingStatus: 'single' }));
-  writeFileSync(
-    join(data, 'income', 'w2-acme.json'),
-    JSON.stringify({ employerName: 'Acme Corp', wages: 50000, notes: 'kept' }),
-  );
-  writeConfig(home, {
-    onboarded: true,
-    workingDirectory: join(home, 'Taxes'),
-    taxYear: 2025,
-    mode: 'full-service',
-    aiConsentGiven: false,
-    aiConsentProvider: 'local-only',
+  session = await startSession({
+    prefix: 'ombrel-detail-',
+    documents: {
+      taxpayer: { taxYear: 2025, filingStatus: 'single' },
+      'income/w2-acme': { employerName: 'Acme Corp', wages: 50000, notes: 'kept' },
+    },
   });
-  secrets = await startSecretService(home);
-  server = await startServer(secrets.env);
-  browser = await launchBrowser();
+  data = session.data;
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  secrets?.stop();
-  removeHome?.();
-});
+after(() => session?.stop());
 
-const tool = (name, args = {}) => server.invoke('execute_assistant_tool', { name, args });
+const tool = (name, args = {}) => session.invoke('execute_assistant_tool', { name, args });
 
 for (const theme of ['light', 'dark']) {
   test(`a form card and a summary card are drawn, edited, saved and dismissed (${theme})`, async () => {
-    const { page, outside } = await openPage(browser, server.origin, { colorScheme: theme });
-    await page.goto(server.address);
-    await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+    const { page, outside } = await session.openApp({ colorScheme: theme });
     // The page's event stream is open once the shell is up; give it a moment to subscribe.
     await page.waitForTimeout(500);
 
@@ -118,9 +88,7 @@ for (const theme of ['light', 'dark']) {
 }
 
 test('a checklist item opens its form, and the close button dismisses it', async () => {
-  const { page } = await openPage(browser, server.origin);
-  await page.goto(server.address);
-  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  const { page } = await session.openApp();
   await page.waitForTimeout(500);
   await tool('open_item_detail', { item: 'W-2 from Acme Corp' });
   const panel = page.getByRole('complementary', { name: 'Detail' });

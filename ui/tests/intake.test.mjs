@@ -10,15 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  openPage,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { screenshotPath, startSession } from './support/ombrel.mjs';
 
 const W2_LINES = [
   'Form W-2 Wage and Tax Statement 2025',
@@ -29,11 +21,8 @@ const W2_LINES = [
 ];
 const MODEL_ANSWER = '{"documentType":"W-2","employer":"Acme Widgets Inc","box1":52000,"box2":4100,"confidence":0.91}';
 
+let session;
 let home;
-let removeHome;
-let secrets;
-let server;
-let browser;
 let model;
 const prompts = [];
 
@@ -62,7 +51,6 @@ function writeTextPdf(path, lines) {
 }
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-intake-'));
   model = createServer((request, response) => {
     let body = '';
     request.on('data', (chunk) => (body += chunk));
@@ -75,14 +63,32 @@ before(async () => {
     });
   });
   await new Promise((done) => model.listen(0, '127.0.0.1', done));
-  writeConfig(home, {
-    onboarded: true,
-    workingDirectory: join(home, 'Taxes'),
-    taxYear: 2025,
-    mode: 'full-service',
-    aiProvider: 'openrouter',
-    aiConsentGiven: true,
+  session = await startSession({
+    prefix: 'ombrel-intake-',
+    config: (home) => ({
+      onboarded: true,
+      workingDirectory: join(home, 'Taxes'),
+      taxYear: 2025,
+      mode: 'full-service',
+      aiProvider: 'openrouter',
+      aiConsentGiven: true,
+    }),
+    prepare: ({ home, env }) => {
+      makeFiles(home);
+      env.OMBREL_OPENROUTER_URL = `http://127.0.0.1:${model.address().port}`;
+    },
   });
+  home = session.home;
+  await session.invoke('set_app_config_value', { key: 'openrouterApiKey', value: 'sk-or-v1-test' });
+});
+
+after(async () => {
+  await session?.stop();
+  model?.close();
+});
+
+// The documents the user imports: a text PDF, its encrypted copy, a scan of it and a bank CSV.
+function makeFiles(home) {
   writeTextPdf(join(home, 'w2.pdf'), W2_LINES);
   execFileSync('qpdf', [
     '--encrypt',
@@ -98,25 +104,10 @@ before(async () => {
     join(home, 'bank.csv'),
     '\uFEFFDate,Payee,Amount\n2025-01-03,"Acme, Inc.","$1,200.50"\n2025-01-09,Corner Cafe,-12.40\n',
   );
-
-  secrets = await startSecretService(home);
-  secrets.env.OMBREL_OPENROUTER_URL = `http://127.0.0.1:${model.address().port}`;
-  server = await startServer(secrets.env);
-  await server.invoke('set_app_config_value', { key: 'openrouterApiKey', value: 'sk-or-v1-test' });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  secrets?.stop();
-  model?.close();
-  removeHome?.();
-});
+}
 
 async function openImportCard(colorScheme = 'light') {
-  const { page } = await openPage(browser, server.origin, { colorScheme });
-  await page.goto(server.address);
+  const { page } = await session.open({ colorScheme });
   await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
   await page.getByRole('button', { name: 'AI Settings' }).click();
   const card = page.getByRole('region', { name: 'Import a document' });

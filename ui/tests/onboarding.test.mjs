@@ -7,24 +7,13 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  openPage,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { screenshotPath, startSession, until, writeConfig } from './support/ombrel.mjs';
 
 const FIRST_RUN = { aiProvider: 'claude-cli', aiConsentGiven: true, theme: 'light' };
 const AI_CHECKLIST = '# 2024 Tax Checklist\n\n## Income\n- [ ] W-2 from Acme Corp';
 
+let session;
 let home;
-let removeHome;
-let secrets;
-let server;
-let browser;
 
 // A one-page PDF whose only text is `line`, with a correct cross-reference table.
 function textPdf(line) {
@@ -50,9 +39,13 @@ function textPdf(line) {
 }
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-onboarding-'));
-  writeConfig(home, FIRST_RUN);
-  secrets = await startSecretService(home);
+  session = await startSession({ prefix: 'ombrel-onboarding-', config: FIRST_RUN, prepare: givePrograms });
+  home = session.home;
+});
+
+after(() => session?.stop());
+
+async function givePrograms({ home, env }) {
   // The stand-in model: a checklist for the checklist prompt, a joint return's profile for
   // anything else (the text of a previous return).
   mkdirSync(join(home, 'bin'));
@@ -94,34 +87,16 @@ before(async () => {
     join(home, 'prior-return.pdf'),
   ]);
   assert.ok(locked.status === 0 || locked.status === 3, String(locked.stderr));
-  secrets.env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
-  server = await startServer(secrets.env);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  secrets?.stop();
-  removeHome?.();
-});
+  env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
+}
 
 const configOnDisk = () => JSON.parse(readFileSync(join(home, '.ombrel', 'config.json'), 'utf8'));
 
-async function until(check, what) {
-  for (let attempt = 0; attempt < 300; attempt++) {
-    if (await check()) return;
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
 // A first run: the configuration as a new user has it, and the wizard open.
 async function firstRun(config = FIRST_RUN, viewport) {
-  await server.invoke('reset_app_config');
+  await session.invoke('reset_app_config');
   writeConfig(home, config);
-  const opened = await openPage(browser, server.origin, viewport ? { viewport } : {});
-  await opened.page.goto(server.address);
+  const opened = await session.open(viewport ? { viewport } : {});
   return opened;
 }
 

@@ -6,54 +6,17 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, existsSync, mkdirSync, readFileSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  openPage,
-  repo,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { repo, screenshotPath, startSession, until } from './support/ombrel.mjs';
 
-let home;
-let removeHome;
-let secrets;
-let server;
-let browser;
+let session;
 let workspace;
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-review-'));
-  workspace = join(home, 'Taxes');
-  mkdirSync(join(workspace, 'data'), { recursive: true });
-  writeConfig(home, {
-    onboarded: true,
-    workingDirectory: workspace,
-    taxYear: 2025,
-    mode: 'full-service',
-    aiConsentGiven: false,
-  });
-  secrets = await startSecretService(home);
-  server = await startServer(secrets.env);
-  browser = await launchBrowser();
+  session = await startSession({ prefix: 'ombrel-review-' });
+  workspace = session.workspace;
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  secrets?.stop();
-  removeHome?.();
-});
-
-async function until(check, what, attempts = 400) {
-  for (let attempt = 0; attempt < attempts; attempt++) {
-    if (await check()) return;
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
+after(() => session?.stop());
 
 const documentOnDisk = (name) => {
   const path = join(workspace, 'data', `${name}.json`);
@@ -68,9 +31,8 @@ function useWorkspace(fixture) {
 }
 
 async function openReview(options = {}) {
-  const opened = await openPage(browser, server.origin, options);
+  const opened = await session.open(options);
   const { page } = opened;
-  await page.goto(server.address);
   await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
   await page.getByRole('button', { name: 'AI Tax Advisor' }).click();
   await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
@@ -184,7 +146,7 @@ test('standard against itemized: forcing a method moves the deduction, and a bad
     'the itemized deduction',
   );
   assert.equal(documentOnDisk('deductions').deductionMethod, 'itemized');
-  assert.equal((await server.invoke('compute_return')).federal.isItemized, true);
+  assert.equal((await session.invoke('compute_return')).federal.isItemized, true);
   await section(page).getByRole('button', { name: 'Force standard' }).click();
   await until(
     async () => (await summaryFigure(page, 'deductions').textContent()) === standardDeduction,
@@ -230,7 +192,7 @@ test('the review panel shows findings by agent, their details and the field they
   await openSection(page, 'Review & Export');
   const panel = page.locator('.review-panel');
   await panel.getByRole('button', { name: 'Re-run review' }).waitFor({ timeout: 30_000 });
-  const review = await server.invoke('run_review');
+  const review = await session.invoke('run_review');
   const severities = new Set(review.findings.map((finding) => finding.severity));
   for (const severity of ['critical', 'warning', 'suggestion', 'info']) {
     assert.ok(severities.has(severity), `the fixture has a ${severity} finding`);
@@ -271,17 +233,17 @@ test('the packet preview shows Form 1040 and is made again after a save', async 
   await openSection(page, 'Review & Export');
   const pages = page.getByTestId('preview-page');
   await pages.first().waitFor({ timeout: 60_000 });
-  const before = await server.invoke('packet_preview', { width: 900, count: 1 });
+  const before = await session.invoke('packet_preview', { width: 900, count: 1 });
   assert.equal(before.formKeys[0], 'f1040');
   assert.ok(await pages.first().evaluate((image) => image.complete && image.naturalWidth === 900));
   await page.locator('.packet-preview').screenshot({ path: screenshotPath('packet-preview.png') });
-  await server.invoke('write_document', { name: 'payments', value: { estimatedTaxQ1: 1234 } });
+  await session.invoke('write_document', { name: 'payments', value: { estimatedTaxQ1: 1234 } });
   await until(
-    async () => (await server.invoke('packet_preview', { width: 900, count: 1 })).key !== before.key,
+    async () => (await session.invoke('packet_preview', { width: 900, count: 1 })).key !== before.key,
     'a new preview',
     200,
   );
-  const again = await server.invoke('packet_preview', { width: 900, count: 1 });
+  const again = await session.invoke('packet_preview', { width: 900, count: 1 });
   assert.equal(again.cached, true);
   await page.close();
 });

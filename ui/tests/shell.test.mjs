@@ -5,29 +5,25 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { chmodSync, cpSync, existsSync, mkdirSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  repo,
-  openPage,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { repo, screenshotPath, startSession, until } from './support/ombrel.mjs';
 
 const CONSENT_TITLE = 'Tax Return Information Disclosure & AI Consent (IRC §7216 Notice)';
 
+let session;
 let home;
-let removeHome;
-let secrets;
-let server;
-let browser;
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-shell-'));
-  writeConfig(home, { onboarded: true, workingDirectory: join(home, 'Taxes'), taxYear: 2025, mode: 'full-service' });
-  secrets = await startSecretService(home);
+  session = await startSession({
+    prefix: 'ombrel-shell-',
+    config: (home) => ({ onboarded: true, workingDirectory: join(home, 'Taxes'), taxYear: 2025, mode: 'full-service' }),
+    prepare: givePrograms,
+  });
+  home = session.home;
+});
+
+after(() => session?.stop());
+
+function givePrograms({ home, env }) {
   // A stand-in for the desktop's opener: it notes what it was asked to open and cannot open
   // JSON files, so the settings page's fallback to the folder shows.
   mkdirSync(join(home, 'bin'));
@@ -52,27 +48,13 @@ before(async () => {
     ].join('\n'),
   );
   chmodSync(join(home, 'bin', 'brew'), 0o755);
-  secrets.env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
-  server = await startServer(secrets.env);
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  secrets?.stop();
-  removeHome?.();
-});
+  env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
+}
 
 const configOnDisk = () => JSON.parse(readFileSync(join(home, '.ombrel', 'config.json'), 'utf8'));
 
 // Opens the application and waits for the main window.
-async function openApp() {
-  const opened = await openPage(browser, server.origin);
-  await opened.page.goto(server.address);
-  await opened.page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
-  return opened;
-}
+const openApp = () => session.openApp();
 
 // Host events reach the page over a stream the page opens at start; publish until one arrives
 // so the tests below do not race the connection. The page request after the probe is handled
@@ -80,7 +62,7 @@ async function openApp() {
 async function waitForEventStream(page) {
   const dialog = page.getByRole('dialog', { name: 'Export Tax Return' });
   for (let attempt = 0; attempt < 50; attempt++) {
-    await server.invoke('plugin:event|emit', { event: 'export:open' });
+    await session.invoke('plugin:event|emit', { event: 'export:open' });
     if (
       await dialog.waitFor({ timeout: 200 }).then(
         () => true,
@@ -89,22 +71,13 @@ async function waitForEventStream(page) {
     )
       break;
   }
-  await server.invoke('plugin:event|emit', { event: 'navigate:to', payload: 'voice' });
+  await session.invoke('plugin:event|emit', { event: 'navigate:to', payload: 'voice' });
   await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
   await dialog.getByRole('button', { name: 'Cancel' }).click();
   await dialog.waitFor({ state: 'detached' });
 }
 
-// Polls `check` until it holds (the page saves without telling the test when it is done).
-async function until(check, what) {
-  for (let attempt = 0; attempt < 300; attempt++) {
-    if (await check()) return;
-    await new Promise((done) => setTimeout(done, 50));
-  }
-  assert.fail(`timed out waiting for ${what}`);
-}
-
-const navigateTo = (payload) => server.invoke('plugin:event|emit', { event: 'navigate:to', payload });
+const navigateTo = (payload) => session.invoke('plugin:event|emit', { event: 'navigate:to', payload });
 
 test('an onboarded user who never answered sees the consent dialog once, and either answer is kept', async () => {
   let { page } = await openApp();
@@ -130,7 +103,7 @@ test('an onboarded user who never answered sees the consent dialog once, and eit
   await page.close();
 
   // With the answer removed it asks again; declining turns remote AI and the voice advisor off.
-  await server.invoke('set_app_config_value', { key: 'aiConsentGiven' });
+  await session.invoke('set_app_config_value', { key: 'aiConsentGiven' });
   ({ page } = await openApp());
   const again = page.getByRole('dialog', { name: CONSENT_TITLE });
   await again.getByRole('button', { name: 'Keep Local-Only (Disable Remote AI)' }).click();
@@ -169,7 +142,7 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
 
   // Not a page: nothing changes (the export request after it proves it was handled first).
   await navigateTo('dashboard');
-  await server.invoke('plugin:event|emit', { event: 'export:open' });
+  await session.invoke('plugin:event|emit', { event: 'export:open' });
   const exportDialog = page.getByRole('dialog', { name: 'Export Tax Return' });
   await exportDialog.waitFor();
   assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Credits');
@@ -343,7 +316,7 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   await page.getByRole('button', { name: 'Save settings' }).click();
   await page.getByText('Settings saved').waitFor();
   await page.screenshot({ path: screenshotPath('settings.png'), fullPage: true });
-  assert.equal(await server.invoke('get_api_key', { service: 'anthropic' }), 'sk-ant-test-0123456789');
+  assert.equal(await session.invoke('get_api_key', { service: 'anthropic' }), 'sk-ant-test-0123456789');
   const onDisk = readFileSync(join(home, '.ombrel', 'config.json'), 'utf8');
   assert.ok(!onDisk.includes('sk-ant-test'), 'the key never reaches config.json');
   assert.equal(configOnDisk().aiProvider, 'anthropic');
@@ -352,24 +325,23 @@ test('AI settings save in the key store; clearing the Anthropic key removes it, 
   await anthropicKey.fill('');
   await page.getByRole('button', { name: 'Save settings' }).click();
   await page.getByText('Settings saved').waitFor();
-  assert.equal(await server.invoke('get_api_key', { service: 'anthropic' }), null);
+  assert.equal(await session.invoke('get_api_key', { service: 'anthropic' }), null);
 
   // Debug logging: the switch is kept in settings.json; the last lines can be copied.
   await page.getByRole('switch', { name: 'Enable debug logging' }).check();
-  await until(() => server.invoke('is_debug_logging_enabled'), 'debug logging to be switched on');
+  await until(() => session.invoke('is_debug_logging_enabled'), 'debug logging to be switched on');
   // With the switch on, the page's own log lines reach ombrel.log through the log plug-in.
   await page.getByRole('button', { name: 'Save settings' }).click();
   await until(
     async () =>
-      (await server.invoke('read_recent_log_lines', { count: 200 })).includes('[settings] AI provider re-selected:'),
+      (await session.invoke('read_recent_log_lines', { count: 200 })).includes('[settings] AI provider re-selected:'),
     "the page's log line in ombrel.log",
   );
   await page.getByRole('button', { name: 'Copy last 200 lines' }).click();
   await page.getByRole('button', { name: 'Copied ✓' }).waitFor();
   await page.close();
 
-  await server.stop();
-  server = await startServer(secrets.env);
+  await session.restartServer();
   ({ page } = await openApp());
   await page.getByRole('button', { name: 'AI Settings' }).click();
   assert.equal(await page.getByLabel('Provider', { exact: true }).inputValue(), 'anthropic');
@@ -456,7 +428,7 @@ test("the tax summary shows the workspace's return and follows every saved docum
   // Saving a document through the core announces "data:saved"; the card recomputes.
   const w2s = JSON.parse(readFileSync(join(home, 'Taxes', 'data', 'income', 'w2s.json'), 'utf8'));
   w2s[0].fedWithholding = 6000;
-  await server.invoke('write_document', { name: 'income/w2s', value: w2s });
+  await session.invoke('write_document', { name: 'income/w2s', value: w2s });
   await until(async () => (await summary.getByTestId('summary-refund').count()) === 1, 'the recomputation');
   assert.equal(await summary.getByTestId('summary-refund').textContent(), '$929');
   assert.equal(await summary.getByTestId('summary-total-payments').textContent(), '$6,000');
@@ -484,7 +456,7 @@ test("the tax summary shows the workspace's return and follows every saved docum
 });
 
 test('declining the reset changes nothing; confirming clears the keys and starts onboarding', async () => {
-  await server.invoke('set_app_config_value', { key: 'openrouterApiKey', value: 'sk-or-v1-keep' });
+  await session.invoke('set_app_config_value', { key: 'openrouterApiKey', value: 'sk-or-v1-keep' });
   const { page } = await openApp();
   await page.getByRole('button', { name: 'AI Settings' }).click();
   await page.evaluate(() => {
@@ -508,13 +480,13 @@ test('declining the reset changes nothing; confirming clears the keys and starts
   ]);
   assert.equal(await page.evaluate(() => window.__notReloaded), true);
   assert.equal(configOnDisk().onboarded, true);
-  assert.equal(await server.invoke('get_api_key', { service: 'openrouter' }), 'sk-or-v1-keep');
+  assert.equal(await session.invoke('get_api_key', { service: 'openrouter' }), 'sk-or-v1-keep');
 
   page.once('dialog', (dialog) => void dialog.accept());
   await reset.click();
   await page.getByRole('heading', { name: 'Welcome to Ombrel' }).waitFor();
   assert.equal(existsSync(join(home, '.ombrel', 'config.json')), false);
-  assert.equal(await server.invoke('get_api_key', { service: 'openrouter' }), null);
+  assert.equal(await session.invoke('get_api_key', { service: 'openrouter' }), null);
   // The first-run wizard starts over; its own tests walk through it.
   await page.getByRole('button', { name: 'Get Started' }).waitFor();
   await page.close();

@@ -3,60 +3,27 @@
 // the taxpayer document and is still there after a reload.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  openPage,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { screenshotPath, startSession } from './support/ombrel.mjs';
 
-let home;
-let removeHome;
-let secrets;
-let server;
-let browser;
+let session;
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-advisor-'));
-  const data = join(home, 'Taxes', 'data');
-  mkdirSync(join(data, 'income'), { recursive: true });
-  writeFileSync(join(data, 'taxpayer.json'), JSON.stringify({ taxYear: 2025, primaryFirstName: 'Ada' }));
-  writeFileSync(
-    join(data, 'income', 'w2-acme.json'),
-    JSON.stringify({ employerName: 'Acme Corp', wages: 50000, fedWithholding: 4000 }),
-  );
-  writeFileSync(
-    join(data, 'income', '1099-nec-client.json'),
-    JSON.stringify({ payerName: 'Client Co', nonemployeeComp: 12000 }),
-  );
-  writeConfig(home, {
-    onboarded: true,
-    workingDirectory: join(home, 'Taxes'),
-    taxYear: 2025,
-    mode: 'full-service',
-    aiConsentGiven: false,
-    aiConsentProvider: 'local-only',
+  session = await startSession({
+    prefix: 'ombrel-advisor-',
+    documents: {
+      taxpayer: { taxYear: 2025, primaryFirstName: 'Ada' },
+      'income/w2-acme': { employerName: 'Acme Corp', wages: 50000, fedWithholding: 4000 },
+      'income/1099-nec-client': { payerName: 'Client Co', nonemployeeComp: 12000 },
+    },
   });
-  secrets = await startSecretService(home);
-  server = await startServer(secrets.env);
-  browser = await launchBrowser();
 });
 
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-  secrets?.stop();
-  removeHome?.();
-});
+after(() => session?.stop());
 
 async function openAdvisor() {
-  const opened = await openPage(browser, server.origin);
-  await opened.page.goto(server.address);
+  const opened = await session.openApp();
   const nav = opened.page.getByRole('navigation', { name: 'Main navigation' });
   await nav.getByRole('button', { name: 'AI Tax Advisor' }).click();
   await opened.page.getByRole('heading', { name: 'Uploaded Documents' }).waitFor();
@@ -65,7 +32,7 @@ async function openAdvisor() {
 
 const completion = (page) => page.getByTestId('advisor-completion').textContent();
 const formStatus = (page, id) => page.locator(`.advisor-forms li[data-form="${id}"] .advisor-badge`).textContent();
-const taxpayer = () => JSON.parse(readFileSync(join(home, 'Taxes', 'data', 'taxpayer.json'), 'utf8'));
+const taxpayer = () => JSON.parse(readFileSync(join(session.data, 'taxpayer.json'), 'utf8'));
 
 test('answering updates the forms and the completion at once, and the filing status is kept', async () => {
   let { page, nav } = await openAdvisor();
@@ -122,7 +89,7 @@ test('answering updates the forms and the completion at once, and the filing sta
   assert.equal(await formStatus(page, 'ScheduleE'), 'included');
 
   // A saved document is followed: a 1099-INT brings Schedule B.
-  await server.invoke('write_document', {
+  await session.invoke('write_document', {
     name: 'income/1099-int-bank',
     value: { payerName: 'Bank', interestIncome: 40 },
   });

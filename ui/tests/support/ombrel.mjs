@@ -3,7 +3,7 @@
 import { spawn, spawnSync } from 'node:child_process';
 import { chmodSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { dirname, join, resolve } from 'node:path';
 import { chromium } from 'playwright-core';
 
 export const repo = resolve(import.meta.dirname, '..', '..', '..');
@@ -163,4 +163,92 @@ export async function openPage(browser, origin, options = {}) {
 export function screenshotPath(name) {
   mkdirSync(outputDir, { recursive: true });
   return join(outputDir, name);
+}
+
+// Polls `check` every 50 ms until it answers true; fails the test naming what it waited for.
+export async function until(check, what, attempts = 400) {
+  for (let attempt = 0; attempt < attempts; attempt++) {
+    if (await check()) return;
+    await sleep(50);
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
+// The configuration of a user who finished onboarding and keeps the AI local.
+export const onboardedConfig = (home) => ({
+  onboarded: true,
+  workingDirectory: join(home, 'Taxes'),
+  taxYear: 2025,
+  mode: 'full-service',
+  aiConsentGiven: false,
+  aiConsentProvider: 'local-only',
+});
+
+// One browser test file's world: a temporary HOME with its configuration and workspace
+// documents, a private Secret Service, `ombrel serve` and Chromium. Options:
+//   prefix     the temporary folder's name prefix
+//   config     (home) => configuration to write, or null for none (default: onboardedConfig)
+//   documents  { "income/w2-acme": {...} } written under ~/Taxes/data as JSON
+//   prepare    async ({ home, env }) => {} runs before the server starts; it may add to env
+//              (a stand-in program's folder on PATH, a local model's address)
+//   secretService  false to run without a key store (default true)
+// `open(options)` opens a fenced page on the application; `openApp` also waits for the main
+// window. `stop()` undoes everything; call it from `after`.
+export async function startSession(options = {}) {
+  const {
+    prefix = 'ombrel-browser-',
+    config = onboardedConfig,
+    documents = {},
+    prepare,
+    secretService = true,
+  } = options;
+  const { home, remove } = makeHome(prefix);
+  const workspace = join(home, 'Taxes');
+  const data = join(workspace, 'data');
+  const session = { home, workspace, data, secrets: null, server: null, browser: null };
+  try {
+    if (config) writeConfig(home, typeof config === 'function' ? config(home) : config);
+    for (const [name, document] of Object.entries(documents)) {
+      const path = join(data, `${name}.json`);
+      mkdirSync(dirname(path), { recursive: true });
+      writeFileSync(path, typeof document === 'string' ? document : JSON.stringify(document, null, 2));
+    }
+    if (secretService) {
+      session.secrets = await startSecretService(home);
+      session.env = session.secrets.env;
+    } else {
+      session.env = { ...process.env, HOME: home, XDG_DATA_HOME: join(home, '.local', 'share') };
+    }
+    if (prepare) await prepare({ home, env: session.env, data, workspace });
+    session.server = await startServer(session.env);
+    session.browser = await launchBrowser();
+  } catch (error) {
+    await stopSession(session, remove);
+    throw error;
+  }
+  session.invoke = (name, args) => session.server.invoke(name, args);
+  session.open = async (pageOptions = {}) => {
+    const opened = await openPage(session.browser, session.server.origin, pageOptions);
+    await opened.page.goto(session.server.address);
+    return opened;
+  };
+  session.openApp = async (pageOptions = {}) => {
+    const opened = await session.open(pageOptions);
+    await opened.page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+    return opened;
+  };
+  // A new server on the same HOME, as after quitting and starting the application again.
+  session.restartServer = async () => {
+    await session.server.stop();
+    session.server = await startServer(session.env);
+  };
+  session.stop = () => stopSession(session, remove);
+  return session;
+}
+
+async function stopSession(session, remove) {
+  await session.browser?.close();
+  await session.server?.stop();
+  session.secrets?.stop();
+  remove();
 }

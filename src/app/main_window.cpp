@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QWebChannel>
 #include <QWebEngineProfile>
@@ -14,6 +15,7 @@
 #include "core/app_identity.h"
 #include "core/app_log.h"
 #include "host/desktop_services.h"
+#include "host/live_endpoint.h"
 
 #include <mutex>
 
@@ -79,10 +81,43 @@ void FrontEndSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     job->fail(QWebEngineUrlRequestJob::UrlNotFound);
     return;
   }
+  QByteArray content = file.readAll();
+  // A page's policy tag names the live endpoint this run connects to.
+  if (resource.endsWith(".html")) {
+    content = QByteArray::fromStdString(withLiveEndpoint(content.toStdString(), geminiLiveEndpoint()));
+  }
   auto* buffer = new QBuffer(job);
-  buffer->setData(file.readAll());
+  buffer->setData(content);
   buffer->open(QIODevice::ReadOnly);
   job->reply(mimeTypeFor(resource), buffer);
+}
+
+bool microphoneMayBeOffered(const QUrl& securityOrigin, QWebEnginePage::Feature feature) {
+  return feature == QWebEnginePage::MediaAudioCapture && securityOrigin.scheme() == kAppScheme && securityOrigin.host() == "app";
+}
+
+AppPage::AppPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
+  connect(this, &QWebEnginePage::featurePermissionRequested, this, &AppPage::answerPermission);
+}
+
+void AppPage::answerPermission(const QUrl& securityOrigin, Feature feature) {
+  if (!microphoneMayBeOffered(securityOrigin, feature)) {
+    appLog::warn("[window]", "refused a permission request",
+                 Json{{"origin", securityOrigin.toString().toStdString()}, {"feature", static_cast<int>(feature)}});
+    setFeaturePermission(securityOrigin, feature, PermissionDeniedByUser);
+    return;
+  }
+  if (!m_microphoneAllowed) {
+    auto* parentWidget = qobject_cast<QWidget*>(parent());
+    const auto answer = QMessageBox::question(
+        parentWidget, QStringLiteral("Microphone"),
+        QStringLiteral("The voice advisor Zeru listens through your microphone while a conversation is on. Allow "
+                       "Ombrel to use the microphone?"),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    m_microphoneAllowed = answer == QMessageBox::Yes;
+    appLog::info("[window]", *m_microphoneAllowed ? "microphone allowed" : "microphone refused");
+  }
+  setFeaturePermission(securityOrigin, feature, *m_microphoneAllowed ? PermissionGrantedByUser : PermissionDeniedByUser);
 }
 
 bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) {
@@ -104,10 +139,11 @@ QWebEnginePage* AppPage::createWindow(WebWindowType) {
 void AppPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                        const QString& source) {
   const Json data{{"source", source.toStdString()}, {"line", line}};
+  const std::string text = maskAddressSecrets(message.toStdString());
   if (level == ErrorMessageLevel) {
-    appLog::warn("[webview]", message.toStdString(), data);
+    appLog::warn("[webview]", text, data);
   } else {
-    appLog::debug("[webview]", message.toStdString(), data);
+    appLog::debug("[webview]", text, data);
   }
 }
 

@@ -6,6 +6,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineUrlSchemeHandler>
 #include <QWebEngineView>
+#include <optional>
 
 namespace ombrel {
 
@@ -31,16 +32,25 @@ class FrontEndSchemeHandler : public QWebEngineUrlSchemeHandler {
 // Keeps the view on the application's own pages: the bridge is published to whatever page is
 // shown, so a link that would take the main frame to a web site opens in the default browser
 // instead, and other schemes are refused.
+// Only the application's own page may be offered the microphone (for the voice advisor);
+// every other permission request, and any other origin, is refused.
+bool microphoneMayBeOffered(const QUrl& securityOrigin, QWebEnginePage::Feature feature);
+
 class AppPage : public QWebEnginePage {
   Q_OBJECT
  public:
-  using QWebEnginePage::QWebEnginePage;
+  AppPage(QWebEngineProfile* profile, QObject* parent);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
   QWebEnginePage* createWindow(WebWindowType type) override;
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
                                 const QString& source) override;
+
+ private:
+  // The user is asked the first time the microphone is wanted; the answer holds for this run.
+  void answerPermission(const QUrl& securityOrigin, Feature feature);
+  std::optional<bool> m_microphoneAllowed;
 };
 
 class MainWindow : public QWebEngineView {

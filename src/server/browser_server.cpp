@@ -14,6 +14,7 @@
 #include "core/event_bus.h"
 #include "core/json.h"
 #include "host/command_table.h"
+#include "host/live_endpoint.h"
 
 namespace ombrel {
 
@@ -112,6 +113,7 @@ struct BrowserServer::Impl {
   std::span<const EmbeddedFile> files;
   std::string token;
   std::string policy;
+  std::string liveEndpoint;
   httplib::Server server;
   int port = 0;
   std::atomic<bool> stopping{false};
@@ -124,6 +126,8 @@ struct BrowserServer::Impl {
       : commands(table), files(embedded), token(givenToken.empty() ? randomToken() : std::move(givenToken)) {
     if (const auto index = findEmbedded(files, "index.html")) policy = securityPolicyOf(*index);
     if (policy.empty()) policy = "default-src 'self'";
+    liveEndpoint = geminiLiveEndpoint();
+    policy = withLiveEndpoint(std::move(policy), liveEndpoint);
     forwarder = eventBus().addForwarder([this](const std::string& event, const Json& payload) { broadcast(event, payload); });
     routes();
   }
@@ -248,7 +252,8 @@ struct BrowserServer::Impl {
         response.set_header("Content-Security-Policy", policy);
         response.set_header("Cache-Control", "no-store");
       }
-      response.set_content(std::string(*data), contentTypeFor(path));
+      // A page's policy tag names the live endpoint this run connects to, as the header does.
+      response.set_content(page ? withLiveEndpoint(std::string(*data), liveEndpoint) : std::string(*data), contentTypeFor(path));
     });
   }
 };

@@ -97,6 +97,9 @@ export interface Commands {
     { name: string; args?: Record<string, unknown>; masked?: boolean },
     { success: boolean; message: string; data?: Json }
   >;
+  redact_pii: Command<{ value: Json }, Json>;
+  // the voice advisor's live endpoint (scheme, host and port)
+  gemini_live_endpoint: Command<NoArgs, string>;
   tax_advisor_answer: Command<{ questionId: string; value: Json }, AdvisorAnswer>;
   supported_tax_years: Command<NoArgs, number[]>;
   run_review: Command<NoArgs, ReviewResult>;

@@ -72,7 +72,7 @@ async function waitForEventStream(page) {
       break;
   }
   await session.invoke('plugin:event|emit', { event: 'navigate:to', payload: 'voice' });
-  await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: 'Tax Advisor — Zeru', level: 1 }).waitFor();
   await dialog.getByRole('button', { name: 'Cancel' }).click();
   await dialog.waitFor({ state: 'detached' });
 }

@@ -117,6 +117,6 @@ test('sections, the step bar and "Ask Zeru" lead to the review and the voice adv
 
   ({ page } = await openAdvisor());
   await page.getByRole('button', { name: 'Ask Zeru' }).click();
-  await page.getByRole('heading', { name: 'Voice Advisor', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: 'Tax Advisor — Zeru', level: 1 }).waitFor();
   await page.close();
 });

@@ -14,6 +14,7 @@
 #include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
+#include "host/live_endpoint.h"
 
 namespace ombrel {
 
@@ -101,6 +102,8 @@ void registerAssistantCommands(CommandTable& table) {
               return ok(args.has("masked") && args.flag("masked") ? redactPii(result) : result);
             });
   table.add("redact_pii", {{"value", ArgKind::Any}}, [](const Json& args) { return ok(redactPii(args.at("value"))); });
+  // Where the voice advisor connects; the page's security policy allows exactly this address.
+  table.add("gemini_live_endpoint", {}, [](const Json&) { return ok(geminiLiveEndpoint()); });
 }
 
 }  // namespace ombrel

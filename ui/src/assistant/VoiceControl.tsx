@@ -1,18 +1,48 @@
-// The floating voice control at the bottom right of every screen but the voice page.
-import { toggleVoiceSession, VOICE_NOT_AVAILABLE, voiceSessionAvailable } from './voiceSession';
+// The floating voice control at the bottom right of every screen but the Voice Advisor page:
+// what the user is saying and the tool running while a conversation is on, a mute button, and
+// the start/stop button. Until the shell knows whether the user is onboarded it is disabled.
+import { useVoice } from './voice/VoiceContext';
+import './Voice.css';
 
 export function VoiceControl({ loading }: { loading: boolean }) {
-  const available = !loading && voiceSessionAvailable();
+  const { voice, state } = useVoice();
+  const { isActive, isStarting, isMuted, isThinking, currentUserSpeech, activeTool, lastError } = state;
+  const note = isThinking ? (activeTool ? `Running: ${activeTool}...` : 'Thinking...') : '';
+  const label = isActive ? 'Stop voice advisor' : 'Start voice advisor';
   return (
-    <div className="voice-control">
+    <div className="voice-control" aria-label="Voice advisor">
+      {isActive && (currentUserSpeech || note) && (
+        <div className="voice-control-note" aria-live="polite">
+          {currentUserSpeech && <span className="voice-control-speech">{currentUserSpeech}</span>}
+          {note && <span className="voice-control-tool">{note}</span>}
+        </div>
+      )}
+      {!isActive && !isStarting && lastError && (
+        <div className="voice-control-note voice-control-error" role="alert">
+          {lastError}
+        </div>
+      )}
+      {isActive && (
+        <button
+          type="button"
+          className="voice-control-mute"
+          aria-pressed={isMuted}
+          aria-label={isMuted ? 'Unmute microphone' : 'Mute microphone'}
+          title={isMuted ? 'Unmute microphone' : 'Mute microphone'}
+          onClick={voice.toggleMute}
+        >
+          {isMuted ? '🔇' : '🔊'}
+        </button>
+      )}
       <button
         type="button"
-        aria-label="Start voice advisor"
-        title={loading ? 'Loading…' : available ? 'Start voice advisor' : VOICE_NOT_AVAILABLE}
-        disabled={!available}
-        onClick={toggleVoiceSession}
+        className={isActive ? 'voice-control-active' : undefined}
+        aria-label={label}
+        title={loading ? 'Loading…' : isStarting ? 'Connecting…' : `${label} (Ctrl+Shift+V)`}
+        disabled={loading || isStarting}
+        onClick={voice.toggle}
       >
-        🎙️
+        {isActive ? '⏹' : '🎙️'}
       </button>
     </div>
   );

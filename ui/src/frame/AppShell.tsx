@@ -8,7 +8,8 @@ import { ChatPanel } from '../assistant/ChatPanel';
 import { DetailPanel } from '../assistant/DetailPanel';
 import type { ChecklistStats } from '../assistant/ChecklistView';
 import { VoiceControl } from '../assistant/VoiceControl';
-import { toggleVoiceSession } from '../assistant/voiceSession';
+import { VoiceContext } from '../assistant/voice/VoiceContext';
+import { VoiceController } from '../assistant/voice/voiceController';
 import { ExportDialog } from '../forms/ExportDialog';
 import { OcrDialog } from '../intake/OcrDialog';
 import { isOcrAvailable } from '../intake/ocr';
@@ -29,7 +30,17 @@ import { applyTheme, asTheme, watchSystemTheme, type Theme } from './theme';
 
 const NO_STATS: ChecklistStats = { total: 0, checked: 0, percent: 0 };
 
+// The voice conversation is made once here and lives as long as the window, across pages.
 export function AppShell() {
+  const [voice] = useState(() => new VoiceController());
+  return (
+    <VoiceContext.Provider value={voice}>
+      <Shell voice={voice} />
+    </VoiceContext.Provider>
+  );
+}
+
+function Shell({ voice }: { voice: VoiceController }) {
   const [onboarded, setOnboarded] = useState<boolean | null>(null);
   const [page, setPage] = useState<PageId>('checklist');
   const [reviewRequest, setReviewRequest] = useState<SectionRequest | null>(null);
@@ -44,6 +55,7 @@ export function AppShell() {
   const [theme, setTheme] = useState<Theme>('system');
   const started = useRef(false);
   const onboardedRef = useRef<boolean | null>(null);
+  const voiceRef = useRef(voice);
   onboardedRef.current = onboarded;
 
   useEffect(() => {
@@ -99,7 +111,7 @@ export function AppShell() {
   const runShortcut = useCallback((action: ShortcutAction) => {
     switch (action) {
       case 'toggle-voice':
-        if (onboardedRef.current !== null) toggleVoiceSession();
+        if (onboardedRef.current !== null) voiceRef.current.toggle();
         return;
       case 'toggle-chat':
         setChatOpen((open) => !open);

@@ -123,7 +123,8 @@ export async function startServer(env) {
   };
 }
 
-export function launchBrowser() {
+// `extraArgs` adds Chromium switches (a fake microphone, for example).
+export function launchBrowser(extraArgs = []) {
   return chromium.launch({
     executablePath: chromiumPath,
     headless: true,
@@ -134,6 +135,7 @@ export function launchBrowser() {
       '--disable-component-update',
       '--disable-sync',
       '--no-first-run',
+      ...extraArgs,
     ],
   });
 }

@@ -4,81 +4,65 @@
 // dropped connection and the refusals (no key, consent declined, microphone refused).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import {
-  launchBrowser,
-  makeHome,
-  openPage,
-  screenshotPath,
-  startSecretService,
-  startServer,
-  writeConfig,
-} from './support/ombrel.mjs';
+import { launchBrowser, onboardedConfig, openPage, screenshotPath, startSession } from './support/ombrel.mjs';
 import { pcm16Tone, startFakeLive, wavFile } from './support/fakeLive.mjs';
 
 const GREETING =
   'Please greet the user and introduce yourself as Zeru, their tax advisor. Ask how you can help them today.';
 const SSN = '123-45-6789';
 
-let home;
-let removeHome;
-let secrets;
 let live;
-let server;
-let browser;
+let session;
 let microphoneArgs;
+let toneFolder;
 
 before(async () => {
-  ({ home, remove: removeHome } = makeHome('ombrel-voice-'));
-  const data = join(home, 'Taxes', 'data');
-  mkdirSync(data, { recursive: true });
-  writeFileSync(join(data, 'taxpayer.json'), JSON.stringify({ taxYear: 2025, filingStatus: 'single' }));
-  writeFileSync(
-    // The assistant's checklist is the one of the current calendar year.
-    join(data, `${new Date().getFullYear()}-checklist.md`),
-    [
-      '# 2025 Tax Document Checklist',
-      '',
-      '## W-2 Employment Income',
-      '- [x] W-2 from Acme Corp',
-      `- [ ] W-2 from Beta LLC (employee SSN ${SSN})`,
-      '',
-    ].join('\n'),
-  );
-  writeConfig(home, {
-    onboarded: true,
-    workingDirectory: join(home, 'Taxes'),
-    taxYear: 2025,
-    mode: 'full-service',
-    aiConsentGiven: true,
-    aiConsentProvider: 'claude-cli',
-  });
-  const wav = join(home, 'tone.wav');
+  // Chromium's fake microphone plays a tone from a file.
+  toneFolder = mkdtempSync(join(tmpdir(), 'ombrel-tone-'));
+  const wav = join(toneFolder, 'tone.wav');
   writeFileSync(wav, wavFile(16000, 2));
   microphoneArgs = [
     '--use-fake-device-for-media-stream',
     `--use-file-for-fake-audio-capture=${wav}`,
     '--autoplay-policy=no-user-gesture-required',
   ];
-  secrets = await startSecretService(home);
   live = await startFakeLive();
-  server = await startServer({ ...secrets.env, OMBREL_GEMINI_LIVE_URL: live.url });
-  await server.invoke('set_app_config_value', { key: 'geminiApiKey', value: 'test-gemini-key' });
-  browser = await launchBrowser([...microphoneArgs, '--use-fake-ui-for-media-stream']);
+  session = await startSession({
+    prefix: 'ombrel-voice-',
+    config: (home) => ({ ...onboardedConfig(home), aiConsentGiven: true, aiConsentProvider: 'claude-cli' }),
+    documents: { taxpayer: { taxYear: 2025, filingStatus: 'single' } },
+    prepare: ({ env, data }) => {
+      // The assistant's checklist is the one of the current calendar year.
+      writeFileSync(
+        join(data, `${new Date().getFullYear()}-checklist.md`),
+        [
+          '# Tax Document Checklist',
+          '',
+          '## W-2 Employment Income',
+          '- [x] W-2 from Acme Corp',
+          `- [ ] W-2 from Beta LLC (employee SSN ${SSN})`,
+          '',
+        ].join('\n'),
+      );
+      env.OMBREL_GEMINI_LIVE_URL = live.url;
+    },
+    browserArgs: [...microphoneArgs, '--use-fake-ui-for-media-stream'],
+  });
+  await session.invoke('set_app_config_value', { key: 'geminiApiKey', value: 'test-gemini-key' });
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.stop();
+  await session?.stop();
   await live?.stop();
-  secrets?.stop();
-  removeHome?.();
+  if (toneFolder) rmSync(toneFolder, { recursive: true, force: true });
 });
 
-async function openApp(theme = 'light', onBrowser = browser) {
-  const opened = await openPage(onBrowser, server.origin, { colorScheme: theme });
-  await opened.page.goto(server.address);
+async function openApp(theme = 'light', browser = session.browser) {
+  const opened = await openPage(browser, session.server.origin, { colorScheme: theme });
+  await opened.page.goto(session.server.address);
   await opened.page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
   // The page's event stream is open once the shell is up; give it a moment to subscribe.
   await opened.page.waitForTimeout(500);
@@ -241,7 +225,7 @@ const REFUSALS = [
 
 for (const refusal of REFUSALS) {
   test(`with ${refusal.situation} the advisor does not connect and says why`, async () => {
-    await server.invoke('set_app_config_value', { key: refusal.key, value: refusal.value });
+    await session.invoke('set_app_config_value', { key: refusal.key, value: refusal.value });
     try {
       const { page } = await openApp();
       const before = live.connections.length;
@@ -253,7 +237,7 @@ for (const refusal of REFUSALS) {
       assert.equal(live.connections.length, before);
       await page.close();
     } finally {
-      await server.invoke('set_app_config_value', { key: refusal.key, value: refusal.restore });
+      await session.invoke('set_app_config_value', { key: refusal.key, value: refusal.restore });
     }
   });
 }

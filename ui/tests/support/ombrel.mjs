@@ -194,6 +194,7 @@ export const onboardedConfig = (home) => ({
 //   prepare    async ({ home, env }) => {} runs before the server starts; it may add to env
 //              (a stand-in program's folder on PATH, a local model's address)
 //   secretService  false to run without a key store (default true)
+//   browserArgs  more Chromium switches (a fake microphone, for example)
 // `open(options)` opens a fenced page on the application; `openApp` also waits for the main
 // window. `stop()` undoes everything; call it from `after`.
 export async function startSession(options = {}) {
@@ -203,6 +204,7 @@ export async function startSession(options = {}) {
     documents = {},
     prepare,
     secretService = true,
+    browserArgs = [],
   } = options;
   const { home, remove } = makeHome(prefix);
   const workspace = join(home, 'Taxes');
@@ -223,7 +225,7 @@ export async function startSession(options = {}) {
     }
     if (prepare) await prepare({ home, env: session.env, data, workspace });
     session.server = await startServer(session.env);
-    session.browser = await launchBrowser();
+    session.browser = await launchBrowser(browserArgs);
   } catch (error) {
     await stopSession(session, remove);
     throw error;

@@ -16,6 +16,7 @@
 
 #include "app/main_window.h"
 #include "app/qt_desktop_services.h"
+#include "app/qt_folder_watcher.h"
 #include "core/app_identity.h"
 #include "host/command_table.h"
 
@@ -111,6 +112,7 @@ int main(int argc, char** argv) {
 
   ombrel::MainWindow window(ombrel::commandTable());
   ombrel::installDesktopServices(std::make_shared<ombrel::QtDesktopServices>(&window));
+  ombrel::installFolderWatcherFactory(ombrel::watchFolderWithQt);
   if (const char* report = std::getenv("OMBREL_STARTUP_REPORT")) {
     reportFirstPaint(window, mainEpochMs, std::string(report) == "exit");
   }
@@ -118,6 +120,7 @@ int main(int argc, char** argv) {
   window.start();
   const int status = QApplication::exec();
   ombrel::installDesktopServices(nullptr);
+  ombrel::installFolderWatcherFactory(nullptr);
   if (status != 0) std::cerr << "Ombrel stopped: the application failed to run (status " << status << ")\n";
   return status;
 }

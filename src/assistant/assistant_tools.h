@@ -40,7 +40,7 @@ struct AssistantToolContext {
   const WorkspaceStore& workspace;
   EventBus& bus;
   AssistantProfileSession& profile;
-  int checklistYear;  // the checklist file's year: the current calendar year in the application
+  int checklistYear;  // the checklist file's year: the tax year of the workspace's return
 };
 
 // Runs the named tool with its arguments (an object; anything else counts as no arguments).

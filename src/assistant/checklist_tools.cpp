@@ -94,53 +94,53 @@ ToolResult updateChecklist(const AssistantToolContext& context, const Json& args
   const auto item = args.find("item");
   if (item == args.end() || !item->is_string()) return refused("Error: item must be a text");
   const std::string itemText = item->get<std::string>();
-  const auto checklist = readChecklist(context.workspace, context.checklistYear);
-  if (!checklist) return refused("Error: " + checklist.error());
-
-  Lines file(*checklist);
   const std::vector<std::string> words = matchWords(itemText);
   const auto matches = [&](const std::string& line) { return score(line, words) >= threshold(words); };
   bool changed = false;
   std::string message = "Checklist updated: " + action + " \"" + itemText + "\"";
+  // Applied to the file as it is when the edit runs, under the checklist's edit lock.
+  const auto edited = editChecklist(context.workspace, context.checklistYear, [&](const std::string& checklist) {
+    Lines file(checklist);
 
-  if (action == "check") {
-    for (std::string& line : file.lines) {
-      const std::size_t mark = line.find("- [ ]");
-      if (mark == std::string::npos || !matches(line)) continue;
-      line.replace(mark, 5, "- [x]");
+    if (action == "check") {
+      for (std::string& line : file.lines) {
+        const std::size_t mark = line.find("- [ ]");
+        if (mark == std::string::npos || !matches(line)) continue;
+        line.replace(mark, 5, "- [x]");
+        changed = true;
+        break;
+      }
+    } else if (action == "uncheck") {
+      for (std::string& line : file.lines) {
+        const std::size_t mark = findUncheckedMark(line);
+        if (mark == std::string::npos || !matches(line)) continue;
+        line.replace(mark, 5, "- [ ]");
+        changed = true;
+        break;
+      }
+    } else if (action == "add") {
+      const std::size_t at = insertionPoint(file.lines, section);
+      file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(at), "- [ ] " + itemText);
       changed = true;
-      break;
+    } else if (action == "remove") {
+      std::optional<std::size_t> best;
+      std::size_t bestScore = 0;
+      for (std::size_t i = 0; i < file.lines.size(); ++i) {
+        if (!checklistTask(file.lines[i])) continue;
+        const std::size_t s = score(file.lines[i], words);
+        if (!best || s > bestScore) best = i, bestScore = s;
+      }
+      if (best && bestScore >= threshold(words)) {
+        message = "Removed: \"" + checklistTask(file.lines[*best])->text + "\"";
+        file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(*best));
+        changed = true;
+      }
     }
-  } else if (action == "uncheck") {
-    for (std::string& line : file.lines) {
-      const std::size_t mark = findUncheckedMark(line);
-      if (mark == std::string::npos || !matches(line)) continue;
-      line.replace(mark, 5, "- [ ]");
-      changed = true;
-      break;
-    }
-  } else if (action == "add") {
-    const std::size_t at = insertionPoint(file.lines, section);
-    file.lines.insert(file.lines.begin() + static_cast<std::ptrdiff_t>(at), "- [ ] " + itemText);
-    changed = true;
-  } else if (action == "remove") {
-    std::optional<std::size_t> best;
-    std::size_t bestScore = 0;
-    for (std::size_t i = 0; i < file.lines.size(); ++i) {
-      if (!checklistTask(file.lines[i])) continue;
-      const std::size_t s = score(file.lines[i], words);
-      if (!best || s > bestScore) best = i, bestScore = s;
-    }
-    if (best && bestScore >= threshold(words)) {
-      message = "Removed: \"" + checklistTask(file.lines[*best])->text + "\"";
-      file.lines.erase(file.lines.begin() + static_cast<std::ptrdiff_t>(*best));
-      changed = true;
-    }
-  }
 
+    return Result<std::string>::success(changed ? file.joined() : checklist);
+  });
+  if (!edited) return refused("Error: " + edited.error());
   if (!changed) return refused("Could not find item to " + action + ": \"" + itemText + "\"");
-  const Status written = writeChecklist(context.workspace, context.checklistYear, file.joined());
-  if (!written) return refused("Error: " + written.error());
   return ok(message);
 }
 

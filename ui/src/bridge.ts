@@ -9,6 +9,7 @@
 //   host events as a server-sent event stream.
 
 import type { AdvisorAnswer, AdvisorView } from './assistant/taxAdvisor';
+import type { ChecklistFile, ChecklistStats } from './assistant/checklist';
 import type { ReviewResult } from './agents/review';
 import type { ReturnResult } from './forms/ExportDialog';
 import type { PacketPreview } from './forms/PacketPreview';
@@ -89,6 +90,16 @@ export interface Commands {
   document_type: Command<{ id: string }, Json>;
   document_type_for_income_document: Command<{ name: string; documentType?: string }, Json>;
   document_type_for_checklist_item: Command<{ text: string }, Json>;
+  // the document checklist (edits apply to the file as it is now and answer with the result)
+  checklist_read: Command<NoArgs, ChecklistFile>;
+  checklist_stats: Command<NoArgs, ChecklistStats>;
+  checklist_write: Command<{ text: string }, ChecklistFile>;
+  checklist_toggle: Command<{ line: number; item: string }, ChecklistFile>;
+  checklist_add: Command<{ section?: string; item: string }, ChecklistFile>;
+  checklist_remove: Command<{ line: number; item: string }, ChecklistFile>;
+  checklist_check_section: Command<{ section: string; checked: boolean }, ChecklistFile>;
+  checklist_move: Command<{ from: number; to: number }, ChecklistFile>;
+  checklist_watch: Command<NoArgs, null>;
   // the AI Tax Advisor page's profile
   tax_advisor_view: Command<NoArgs, AdvisorView>;
   // the assistant's tools, shared by the chat panel and the voice session

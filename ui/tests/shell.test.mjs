@@ -150,7 +150,7 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
 
   // An unknown section shows the Review page in its guided view.
   await navigateTo('checklist');
-  await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: /Tax Documents$/, level: 1 }).waitFor();
   await navigateTo('review:bogus');
   await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
   assert.equal(await section.getByRole('heading', { level: 2 }).textContent(), 'Personal Information');
@@ -193,7 +193,7 @@ test('keyboard shortcuts: Ctrl+Shift+E exports, Ctrl+E does not, Ctrl+1 and Ctrl
   await chat.waitFor();
   assert.equal(await page.getByRole('heading', { name: 'Agent Tasks', level: 1 }).count(), 1);
   await page.keyboard.press('Control+1');
-  await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: /Tax Documents$/, level: 1 }).waitFor();
   await page.close();
 });
 
@@ -209,7 +209,7 @@ test('a crash inside the Agent Tasks page stays in its section while the navigat
   );
 
   await nav.getByRole('button', { name: 'Checklist' }).click();
-  await page.getByRole('heading', { name: 'Checklist', level: 1 }).waitFor();
+  await page.getByRole('heading', { name: /Tax Documents$/, level: 1 }).waitFor();
   await nav.getByRole('button', { name: 'Agent Tasks' }).click();
   await page.evaluate(() => sessionStorage.removeItem('ombrel:fail-page'));
   await page.getByRole('button', { name: 'Reload section' }).click();

@@ -3,10 +3,9 @@
 
 #include <mutex>
 
-#include <chrono>
-
 #include "assistant/ai_service.h"
 #include "assistant/assistant_tools.h"
+#include "assistant/checklist_file.h"
 #include "assistant/redact_pii.h"
 #include "assistant/tax_advisor_page.h"
 #include "assistant/tax_profile.h"
@@ -37,11 +36,6 @@ TaxAdvisorPage& advisorPage() {
 AssistantProfileSession& assistantProfile() {
   static AssistantProfileSession profile;
   return profile;
-}
-
-int currentCalendarYear() {
-  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
-  return static_cast<int>(today.year());
 }
 
 }  // namespace
@@ -96,7 +90,8 @@ void registerAssistantCommands(CommandTable& table) {
   table.add("execute_assistant_tool",
             {{"name"}, {"args", ArgKind::Any, Presence::Optional}, {"masked", ArgKind::Boolean, Presence::Optional}},
             [](const CommandArgs& args) {
-              const AssistantToolContext context{currentWorkspace(), eventBus(), assistantProfile(), currentCalendarYear()};
+              const AssistantToolContext context{currentWorkspace(), eventBus(), assistantProfile(),
+                                                 workspaceTaxYear(currentWorkspace())};
               const Json given = args.has("args") ? args.json("args") : Json::object();
               const Json result = toJson(runAssistantTool(context, args.text("name"), given));
               return ok(args.has("masked") && args.flag("masked") ? redactPii(result) : result);

@@ -15,6 +15,7 @@ const CommandTable& commandTable() {
     registerIntakeCommands(built);
     registerAssistantCommands(built);
     registerOnboardingCommands(built);
+    registerChecklistCommands(built);
     return built;
   }();
   return table;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ctime>
 
+#include "assistant/checklist_file.h"
 #include "core/app_log.h"
 #include "frame/app_config.h"
 #include "frame/workspace_store.h"
@@ -37,13 +38,6 @@ std::string isoTimestampNow() {
   char out[40];
   std::snprintf(out, sizeof out, "%s.%03dZ", text, static_cast<int>(millis));
   return out;
-}
-
-int currentYear() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  return local.tm_year + 1900;
 }
 
 appLog::Level levelFrom(const std::string& name) {
@@ -89,8 +83,9 @@ void registerFrameCommands(CommandTable& table) {
     if (!names) return fail(names.error());
     return ok(Json(names.value()));
   });
-  table.add("checklist_path", {{"year", ArgKind::Year, Presence::Optional}},
-            [](const CommandArgs& args) { return ok(currentWorkspace().checklistPath(args.yearOr("year", currentYear()))); });
+  table.add("checklist_path", {{"year", ArgKind::Year, Presence::Optional}}, [](const CommandArgs& args) {
+    return ok(currentWorkspace().checklistPath(args.yearOr("year", workspaceTaxYear(currentWorkspace()))));
+  });
 
   table.add("load_app_config", {}, [](const Json&) { return ok(appConfig().load()); });
   table.add("set_app_config_value", {{"key"}, {"value", ArgKind::OptionalAny}}, [](const Json& args) {

@@ -15,5 +15,6 @@ void registerFormsCommands(CommandTable& table);
 void registerIntakeCommands(CommandTable& table);
 void registerAssistantCommands(CommandTable& table);
 void registerOnboardingCommands(CommandTable& table);  // the first-run wizard
+void registerChecklistCommands(CommandTable& table);   // the document checklist
 
 }  // namespace ombrel

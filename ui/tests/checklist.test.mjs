@@ -82,6 +82,15 @@ test('the checklist shows its sections, table and progress, and check boxes tick
   await until(() => onDisk().includes('\n- [ ] Last pay stub of the year\n'), 'the untick on disk');
   assert.equal(onDisk().replace('  - [x] W-2', '  - [ ] W-2').replace('- [ ] Last pay', '- [x] Last pay'), CHECKLIST);
   await page.screenshot({ path: screenshotPath('checklist-light.png'), fullPage: true });
+
+  // Alt+Up moves an item above its neighbour, as dragging does.
+  await page.getByRole('button', { name: 'Charitable donation receipts' }).focus();
+  await page.keyboard.press('Alt+ArrowUp');
+  await until(
+    () =>
+      onDisk().includes('## 1099 Income Forms\n- [ ] Charitable donation receipts\n- [ ] 1099-INT from First Bank\n'),
+    'the moved line on disk',
+  );
   assert.deepEqual(outside, []);
   await page.close();
 });
@@ -152,5 +161,17 @@ test('an item opens its form in the detail view; saving it changes the tax summa
   await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
   const agi = page.getByLabel('Tax summary').getByTestId('summary-adjusted-gross-income');
   await until(async () => (await agi.textContent()) === '$51,250', 'the summary with the interest');
+  await page.close();
+});
+
+test("the export dialog's notice counts the checklist as the file holds it", async () => {
+  writeFileSync(checklistPath, CHECKLIST);
+  const { page } = await openChecklist();
+  await page.getByRole('button', { name: 'AI Settings' }).click();
+  // Ticked elsewhere while the Checklist page is closed.
+  saveFromOutside(CHECKLIST.replaceAll('- [ ] W-2 from', '- [x] W-2 from').replace('- [ ] 1099-INT', '- [x] 1099-INT'));
+  await page.keyboard.press('Control+Shift+E');
+  const dialog = page.getByRole('dialog', { name: 'Export Tax Return' });
+  await dialog.getByText('3/4 items complete (75%). Some documents may be missing.').waitFor();
   await page.close();
 });

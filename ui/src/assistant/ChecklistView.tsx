@@ -198,6 +198,15 @@ export function ChecklistView({ onStats, onItemActivated }: ChecklistViewProps) 
     void apply(() => invoke('checklist_move', { from, to: target.line }));
   };
 
+  // Alt+Up and Alt+Down move an item past its neighbour, as dragging does.
+  const moveByKey = (item: ChecklistItem, step: -1 | 1) => {
+    const items = file?.checklist.items ?? [];
+    const neighbour = items[items.findIndex((entry) => entry.line === item.line) + step];
+    if (!neighbour) return;
+    const to = step < 0 ? neighbour.line : neighbour.line + 1;
+    void apply(() => invoke('checklist_move', { from: item.line, to }));
+  };
+
   const components: Components = {
     h2: ({ node, children }) => {
       const style = categoryStyle(String(Array.isArray(children) ? children.join('') : (children ?? '')));
@@ -217,6 +226,11 @@ export function ChecklistView({ onStats, onItemActivated }: ChecklistViewProps) 
       const item = className?.includes('task-list-item') ? itemAt(sourceLine(node)) : undefined;
       if (!item) return <li className={className}>{children}</li>;
       const open = (event: KeyboardEvent) => {
+        if (event.altKey && (event.key === 'ArrowUp' || event.key === 'ArrowDown')) {
+          event.preventDefault();
+          moveByKey(item, event.key === 'ArrowUp' ? -1 : 1);
+          return;
+        }
         if (event.key !== 'Enter' && event.key !== ' ') return;
         event.preventDefault();
         activate(item);
@@ -242,7 +256,7 @@ export function ChecklistView({ onStats, onItemActivated }: ChecklistViewProps) 
             className="task-text"
             role="button"
             tabIndex={0}
-            title="Show this document's form"
+            title="Show this document's form (Alt+↑/↓ moves it)"
             onClick={() => activate(item)}
             onKeyDown={open}
           >

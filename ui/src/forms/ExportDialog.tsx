@@ -1,7 +1,7 @@
 // The export dialog, opened by "Export", Cmd+Shift+E and "export:open": writes the return out
 // of the workspace into a folder the user picks, either the documents and data for a tax
 // professional or the generated return with its filled IRS forms. Closing resets it.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { invoke } from '../bridge';
 import type { ChecklistStats } from '../assistant/ChecklistView';
 import { pickFolder } from '../frame/hostDialogs';
@@ -80,7 +80,25 @@ function ExportDone({ done }: { done: Done }) {
   );
 }
 
-function ExportForm({ stats, onClose }: { stats: ChecklistStats; onClose: () => void }) {
+// The checklist's progress as the file holds it now, whether or not the Checklist page was
+// opened in this run; the figures the page reported until the host answers.
+function useChecklistStats(reported: ChecklistStats): ChecklistStats {
+  const [stats, setStats] = useState<ChecklistStats | null>(null);
+  useEffect(() => {
+    let live = true;
+    invoke('checklist_stats').then(
+      (current) => live && setStats(current),
+      () => undefined,
+    );
+    return () => {
+      live = false;
+    };
+  }, []);
+  return stats ?? reported;
+}
+
+function ExportForm({ stats: reported, onClose }: { stats: ChecklistStats; onClose: () => void }) {
+  const stats = useChecklistStats(reported);
   const [mode, setMode] = useState<Mode>('tax-pro');
   const [folder, setFolder] = useState('');
   const [running, setRunning] = useState(false);

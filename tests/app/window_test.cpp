@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QThread>
 #include <QWebEnginePage>
 #include <functional>
 
 #include "app/main_window.h"
+#include "app/qt_folder_watcher.h"
 #include "core/app_identity.h"
 #include "host/command_table.h"
 #include "support/test_support.h"
@@ -111,6 +113,31 @@ TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
   const QImage shot = window.grab().toImage();
   EXPECT_EQ(shot.size(), QSize(1200, 800));
   EXPECT_TRUE(shot.save(folder + "/window.png"));
+}
+
+// The window's folder watcher follows both ways an editor saves: a temporary file renamed over
+// the checklist, and the file written in place. Other files of the folder are not reported.
+TEST(WindowTest, FolderWatcherReportsRenamedAndRewrittenFiles) {
+  application();
+  TempDir dir;
+  dir.write("data/2025-checklist.md", "## A\n");
+  int reports = 0;
+  auto watcher = watchFolderWithQt(
+      FolderWatch{dir.file("data"), [](const std::string& name) { return name == "2025-checklist.md"; }, 50, [&] { ++reports; }});
+  ASSERT_NE(watcher, nullptr);
+
+  dir.write("data/.2025-checklist.md.swp", "## A\n- [ ] W-2\n");
+  QDir().rename(QString::fromStdString(dir.file("data/.2025-checklist.md.swp")),
+                QString::fromStdString(dir.file("data/2025-checklist.md")));
+  ASSERT_TRUE(waitUntil([&] { return reports == 1; }));
+
+  {
+    QFile file(QString::fromStdString(dir.file("data/2025-checklist.md")));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("- [ ] 1099-INT\n");
+  }
+  ASSERT_TRUE(waitUntil([&] { return reports == 2; }));
+  EXPECT_EQ(watchFolderWithQt(FolderWatch{dir.file("missing"), nullptr, 50, [] {}}), nullptr);
 }
 
 }  // namespace

@@ -18,16 +18,16 @@ namespace {
 constexpr double kAssumedRate = 0.22;
 // Student loan interest deduction: at most 2,500 a year, gone above these AGIs
 // (IRC §221).
-constexpr double kStudentLoanCap = 2500;
-constexpr double kStudentLoanCeilingMfj = 195000;
-constexpr double kStudentLoanCeilingOther = 95000;
+constexpr double kStudentLoanCap = 2500;  // IRC §221(b)(1); the phase-out range is the year's
 // Medical expenses count above 7.5 % of AGI (IRC §213(a)).
 constexpr double kMedicalFloorRate = 0.075;
 
 }  // namespace
 
 std::vector<Finding> runDeductionAgent(const TaxComputationInput& input, const TaxComputationResult& result) {
-  const TaxRules& rules = defaultRules();
+  // The amounts of the return's own year (the default year's when the year has no rules).
+  const auto yearRules = rulesForYear(input.taxYear);
+  const TaxRules& rules = yearRules ? **yearRules : defaultRules();
   const double agi = result.agi;
   const double standard = rules.standardDeduction.forStatus(input.filingStatus);
   const double itemized = itemizedEstimate(input, agi);
@@ -156,7 +156,8 @@ std::vector<Finding> runDeductionAgent(const TaxComputationInput& input, const T
 
   {
     const double interest = value(input.studentLoanInterest);
-    const double ceiling = input.filingStatus == FilingStatus::Mfj ? kStudentLoanCeilingMfj : kStudentLoanCeilingOther;
+    const StudentLoanInterest& range = rules.studentLoanInterest;
+    const double ceiling = range.phaseoutEnd.forStatus(input.filingStatus);
     if (interest > 0 && input.filingStatus != FilingStatus::Mfs && agi < ceiling) {
       out.push_back({.agent = kDeductionAgent,
                      .severity = Severity::Suggestion,
@@ -165,9 +166,10 @@ std::vector<Finding> runDeductionAgent(const TaxComputationInput& input, const T
                      .description = "You paid $" + amount(interest) +
                                     " in student loan interest. This is deductible as an "
                                     "above-the-line deduction (up to "
-                                    "$2,500), subject to phase-out between "
-                                    "$80,000–$95,000 (single/HOH) or "
-                                    "$165,000–$195,000 (MFJ).",
+                                    "$2,500), subject to phase-out between $" +
+                                    amount(range.phaseoutStart.single) + "–$" + amount(range.phaseoutEnd.single) +
+                                    " (single/HOH) or $" + amount(range.phaseoutStart.mfj) + "–$" +
+                                    amount(range.phaseoutEnd.mfj) + " (MFJ).",
                      .impact = kAssumedRate * std::min(interest, kStudentLoanCap),
                      .confidence = 0.85,
                      .code = "STUDENT-LOAN-001",

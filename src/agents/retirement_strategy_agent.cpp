@@ -30,17 +30,11 @@ double rothPhaseOutCeiling(FilingStatus status) {
   return 165000;
 }
 
-// 2025 plan limits: elective deferrals (IRC §402(g)), the age-50 catch-up (IRC
-// §414(v)) and annual additions (IRC §415(c)).
-constexpr double kElectiveDeferralLimit = 23500;
-constexpr double kCatchUp50 = 7500;
+// 2025 annual additions cap (IRC §415(c)); the elective-deferral limits come from the
+// return year's rules.
 constexpr double kAnnualAdditionsCap = 70000;
 // The employer match assumed when sizing after-tax 401(k) room.
 constexpr double kAssumedEmployerMatch = 0.04;
-// HSA limits, 2025 (IRC §223(b)).
-constexpr double kHsaSelfOnly = 4300;
-constexpr double kHsaFamily = 8550;
-constexpr double kHsaCatchUp55 = 1000;
 // Net earnings from self-employment are 92.35 % of profit; half the 15.3 % SE
 // tax is deducted before the 20 % employer contribution (IRC §401(c)(2)).
 constexpr double kNetEarningsFactor = 0.9235;
@@ -59,7 +53,13 @@ Finding retirementFinding(double confidence, double impact) {
 }  // namespace
 
 std::vector<Finding> runRetirementStrategyAgent(const TaxComputationInput& input, const TaxComputationResult& result) {
-  const TaxRules& rules = defaultRules();
+  // The limits of the return's own year; a year without rules cannot reach here (the
+  // computation would have failed), the default year stands in all the same.
+  const auto yearRules = rulesForYear(input.taxYear);
+  const TaxRules& rules = yearRules ? **yearRules : defaultRules();
+  const std::string year = std::to_string(rules.taxYear);
+  const double electiveDeferralLimit = rules.retirement401k.maxElectiveDeferral;
+  const double catchUp50Limit = rules.retirement401k.catchUp50;
   const FilingStatus status = input.filingStatus;
   const double agi = result.agi;
   const double m = marginalBracket(status, result.taxableIncome).rate;
@@ -113,12 +113,11 @@ std::vector<Finding> runRetirementStrategyAgent(const TaxComputationInput& input
 
   {
     const bool catchUp = age >= 50;
-    const double deferralLimit = kElectiveDeferralLimit + (catchUp ? kCatchUp50 : 0);
+    const double deferralLimit = electiveDeferralLimit + (catchUp ? catchUp50Limit : 0);
     if (wages > 2 * deferralLimit && agi > 150000) {
       // The catch-up sits outside the §415(c) cap, so the room is the cap less
       // the base deferral and the assumed match.
-      const double room =
-          std::max(0.0, kAnnualAdditionsCap - kElectiveDeferralLimit - roundHalfUp(kAssumedEmployerMatch * wages));
+      const double room = std::max(0.0, kAnnualAdditionsCap - electiveDeferralLimit - roundHalfUp(kAssumedEmployerMatch * wages));
       if (room > 5000) {
         Finding f = retirementFinding(0.55, roundHalfUp(room * m));
         f.code = "STRAT-MEGA-BACKDOOR-ROTH";
@@ -126,8 +125,8 @@ std::vector<Finding> runRetirementStrategyAgent(const TaxComputationInput& input
         f.description = "Per IRC §415(c), the 2025 overall annual additions cap is $" + amount(kAnnualAdditionsCap) +
                         " (Treas. Reg. §1.415(c)-1(b)(2)(ii)(B): the §414(v) catch-up sits "
                         "OUTSIDE this cap). After your $" +
-                        amount(kElectiveDeferralLimit) + " pre-tax deferral" +
-                        (catchUp ? " (plus the separate $" + amount(kCatchUp50) + " age-50+ catch-up)" : std::string()) +
+                        amount(electiveDeferralLimit) + " pre-tax deferral" +
+                        (catchUp ? " (plus the separate $" + amount(catchUp50Limit) + " age-50+ catch-up)" : std::string()) +
                         " and an estimated employer match, you may have ~$" + amount(room) +
                         " of room for after-tax 401(k) contributions, which can be "
                         "in-plan-converted to Roth. Requires plan "
@@ -149,15 +148,15 @@ std::vector<Finding> runRetirementStrategyAgent(const TaxComputationInput& input
 
   {
     const bool family = input.hsaCoverageType == "family";
-    const double limit = family ? kHsaFamily : kHsaSelfOnly;
-    const double catchUp = age >= 55 ? kHsaCatchUp55 : 0;
+    const double limit = family ? rules.hsa.family : rules.hsa.selfOnly;
+    const double catchUp = age >= 55 ? rules.hsa.catchUp55 : 0;
     const double contributed = value(input.hsaContributions);
     if (input.hsaCoverageType && contributed > 0 && contributed < limit + catchUp) {
       const double room = limit + catchUp - contributed;
       Finding f = retirementFinding(0.85, roundHalfUp(room * m));
       f.code = "STRAT-HSA-MAX";
-      f.title = "HSA contribution below 2025 maximum";
-      f.description = "Per IRC §223(b)(2), the 2025 HSA limit is $" + amount(limit) + " (" +
+      f.title = "HSA contribution below " + year + " maximum";
+      f.description = "Per IRC §223(b)(2), the " + year + " HSA limit is $" + amount(limit) + " (" +
                       (family ? "family HDHP" : "self-only HDHP") + ")" +
                       (catchUp > 0 ? " plus $" + amount(catchUp) + " catch-up at age 55+" : std::string()) + ", total $" +
                       amount(limit + catchUp) + ". You contributed $" + amount(contributed) + "; an additional $" + amount(room) +
@@ -178,7 +177,7 @@ std::vector<Finding> runRetirementStrategyAgent(const TaxComputationInput& input
     const double earnings = kNetEarningsFactor * positiveProfit;
     const double employerPart = (earnings - earnings * kSeTaxRate / 2) * kEmployerRate;
     const bool catchUp = age >= 50;
-    const double employeePart = kElectiveDeferralLimit + (catchUp ? kCatchUp50 : 0);
+    const double employeePart = electiveDeferralLimit + (catchUp ? catchUp50Limit : 0);
     const double total = std::min(kAnnualAdditionsCap, employeePart + employerPart);
     Finding f = retirementFinding(0.75, roundHalfUp(total * m));
     f.code = "STRAT-SOLO-401K";
@@ -186,7 +185,8 @@ std::vector<Finding> runRetirementStrategyAgent(const TaxComputationInput& input
     f.description =
         "Per IRC §401(k) and §401(c)(3), a Solo 401(k) lets you contribute as "
         "employee (up to $" +
-        amount(employeePart) + " for 2025" + (catchUp ? ", includes $7,500 catch-up" : "") +
+        amount(employeePart) + " for " + year +
+        (catchUp ? ", includes $" + amount(catchUp50Limit) + " catch-up" : std::string()) +
         ") AND employer (~20% of net SE earnings), with a combined cap of $" + amount(kAnnualAdditionsCap) +
         ". Estimated max contribution: $" + rounded(total) + ".";
     f.recommendation =

@@ -135,4 +135,12 @@ std::optional<int> birthYear(std::string_view isoDate) {
   return *year;
 }
 
+std::optional<int> irsAgeAtYearEnd(std::string_view isoDate, int taxYear) {
+  const auto year = birthYear(isoDate);
+  if (!year) return std::nullopt;
+  // Pub. 501 and Pub. 596: "considered to reach age 65 on the day before your 65th birthday".
+  const bool bornOnNewYearsDay = isoDate.substr(5, 5) == "01-01";
+  return taxYear - *year + (bornOnNewYearsDay ? 1 : 0);
+}
+
 }  // namespace ombrel::coerce

@@ -32,4 +32,11 @@ std::optional<std::string> nonEmptyText(const Json* value);
 // the text as written with no time-zone conversion; nothing when the text is not such a date.
 std::optional<int> birthYear(std::string_view isoDate);
 
+// Age on December 31 of `taxYear` as the IRS counts it: a person reaches an age on the day
+// before the birthday, so someone born on January 1 has the next year's age on December 31
+// (born January 1, 1961: 65 for 2025). Nothing when the date cannot be read. Serves every
+// age-65 test (additional standard deduction, senior deduction, credit for the elderly) and
+// the earned income credit's age test.
+std::optional<int> irsAgeAtYearEnd(std::string_view isoDate, int taxYear);
+
 }  // namespace ombrel::coerce

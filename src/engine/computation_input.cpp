@@ -406,6 +406,7 @@ void describeInterest(V& v, Interest1099& r) {
   v.number("earlyWithdrawalPenalty", r.earlyWithdrawalPenalty, kNonNegative);
   v.number("usBondInterest", r.usBondInterest, kNonNegative);
   v.number("fedWithholding", r.fedWithholding, kNonNegative);
+  v.number("taxExemptInterest", r.taxExemptInterest, kNonNegative);
 }
 
 template <class V>
@@ -747,6 +748,7 @@ void describeInput(V& v, TaxComputationInput& r) {
   v.number("annualSLCSP", r.annualSLCSP, kNonNegative);
   v.number("annualAdvancePTC", r.annualAdvancePTC, kNonNegative);
   v.number("householdSize", r.householdSize, kPositive);
+  v.text("residentState", r.residentState);
   v.number("acaMonthsCovered", r.acaMonthsCovered, kMonths);
   v.optionalList("educationStudents", r.educationStudents);
   v.optionalList("form1099RDistributions", r.form1099RDistributions);

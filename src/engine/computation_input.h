@@ -66,6 +66,7 @@ struct Interest1099 {
   std::optional<double> earlyWithdrawalPenalty;
   std::optional<double> usBondInterest;
   std::optional<double> fedWithholding;
+  std::optional<double> taxExemptInterest;  // box 8
 };
 
 struct Dividend1099 {
@@ -390,8 +391,9 @@ struct TaxComputationInput {
   std::optional<double> annualPremium;
   std::optional<double> annualSLCSP;
   std::optional<double> annualAdvancePTC;
-  std::optional<double> householdSize;     // > 0
-  std::optional<double> acaMonthsCovered;  // 0 to 12
+  std::optional<double> householdSize;       // > 0
+  std::optional<std::string> residentState;  // two-letter code of the state of residence
+  std::optional<double> acaMonthsCovered;    // 0 to 12
   std::vector<EducationStudent> educationStudents;
   std::vector<Distribution1099R> form1099RDistributions;
   std::vector<DepreciableAsset> depreciableAssets;

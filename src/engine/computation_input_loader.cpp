@@ -13,6 +13,7 @@
 #include "engine/coercion.h"
 #include "engine/computation_input_validation.h"
 #include "engine/document_catalogue.h"
+#include "engine/state_return.h"
 #include "frame/workspace_store.h"
 
 namespace ombrel {
@@ -177,11 +178,11 @@ std::optional<int> ageAtYearEnd(const std::string& dateOfBirth, int taxYear) {
 }
 
 // A person of the return: names, SSN and birth date with the shared defaults, and the age rule
-// for 65 or older on December 31.
+// for 65 or older on December 31 (born on January 1 counts as the day before).
 Json person(std::string firstName, std::string lastName, const Json* ssn, const Json* dateOfBirth, bool over65Flag, bool blind,
             int taxYear) {
   const std::string birthDate = text(dateOfBirth, kDefaultPersonBirthDate);
-  const auto age = ageAtYearEnd(birthDate, taxYear);
+  const auto age = coerce::irsAgeAtYearEnd(birthDate, taxYear);
   Json out = Json::object();
   out["firstName"] = std::move(firstName);
   out["lastName"] = std::move(lastName);
@@ -292,6 +293,8 @@ class Assembler {
                  field(t, "spouseDOB"), flag(field(t, "spouseIsOver65")), flag(field(t, "spouseIsBlind")), m_taxYear);
     }
     if (flag(field(t, "isRealEstateProfessional"))) m_out["isRealEstateProfessional"] = true;
+    // The state picks the poverty guidelines of the premium tax credit (Alaska, Hawaii).
+    if (std::string state = residentStateOf(t); !state.empty()) m_out["residentState"] = std::move(state);
   }
 
   // The taxpayer document's dependents, then those entered one by one as "info/dependent..."
@@ -469,6 +472,7 @@ class Assembler {
     putOptional(out, "earlyWithdrawalPenalty", optionalNumber(field(row, "earlyWithdrawalPenalty")));
     putOptional(out, "usBondInterest", optionalNumber(field(row, "usBondInterest")));
     putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
+    putOptional(out, "taxExemptInterest", optionalNumber(field(row, "taxExemptInterest")));
     return out;
   }
 

@@ -6,21 +6,20 @@
 
 #include "core/money.h"
 #include "engine/coercion.h"
+#include "engine/tax_table.h"
 
 namespace ombrel {
 
 namespace {
 
-// South Carolina individual income tax (SC1040): the worksheet uses one set of amounts for
-// every supported year.
-constexpr double kScDependentDeduction = 4'620;  // per dependent
-constexpr double kScMfjCreditCap = 350;          // married filing jointly (two-wage-earner) credit
-struct ScBracket {
-  double min;
-  double max;
-  double rate;
-};
-constexpr std::array<ScBracket, 3> kScBrackets{{{0, 3'460, 0.0}, {3'460, 17'330, 0.03}, {17'330, 1e308, 0.06}}};
+// South Carolina individual income tax (SC1040). The brackets and the dependent exemption
+// change by year and come from the year's rules; the two-wage-earner credit is statutory:
+// 0.7 % of the lower-earning spouse's SC qualified earned income up to 50,000, so at most 350
+// (SC Code §12-6-3330).
+constexpr double kScTwoWageEarnerRate = 0.007;
+constexpr double kScTwoWageEarnerIncomeCap = 50'000;
+// SC1040TT: below 100,000 of SC taxable income the tax comes from the table's 50-dollar rows.
+constexpr double kScTaxTableRowWidth = 50;
 
 std::string trimmedUpper(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n\f\v");
@@ -29,19 +28,6 @@ std::string trimmedUpper(const std::string& text) {
   std::string out = text.substr(first, last - first + 1);
   for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return out;
-}
-
-// The same walk as the federal brackets: each bracket's width, stopping at the first empty
-// slice.
-double scBracketTax(double amount) {
-  double remaining = amount, tax = 0;
-  for (const ScBracket& b : kScBrackets) {
-    const double slice = std::min(remaining, b.max - b.min);
-    if (slice <= 0) break;
-    tax += slice * b.rate;
-    remaining -= slice;
-  }
-  return cents(tax);
 }
 
 }  // namespace
@@ -74,14 +60,24 @@ StateReturnInput stateReturnInput(const std::string& stateCode, const TaxComputa
   }
   out.estimatedStateTaxPaid = coerce::number(coerce::field(payments, "estimatedStateTaxPaid"));
   out.dependents = static_cast<int>(input.dependents.size());
+  for (const W2Entry& w2 : input.w2s) (w2.isSpouse ? out.spouseEarnedIncome : out.primaryEarnedIncome) += w2.wages;
+  if (federal.scheduleC) {
+    for (const auto& business : federal.scheduleC->businesses) {
+      (business.isSpouse ? out.spouseEarnedIncome : out.primaryEarnedIncome) += business.netProfit;
+    }
+  }
   return out;
 }
 
-SouthCarolinaOutput computeSouthCarolina(const StateReturnInput& input) {
+SouthCarolinaOutput computeSouthCarolina(const StateReturnInput& input, const SouthCarolinaRules& rules) {
   SouthCarolinaOutput out;
-  out.scTaxableIncome = std::max(0.0, input.federalTaxableIncome - kScDependentDeduction * input.dependents);
-  out.scTax = scBracketTax(out.scTaxableIncome);
-  out.scCredits = input.filingStatus == FilingStatus::Mfj ? std::min(kScMfjCreditCap, out.scTax) : 0.0;
+  out.scTaxableIncome = std::max(0.0, input.federalTaxableIncome - rules.dependentExemption * input.dependents);
+  out.scTax = tableTaxWithUniformRows(out.scTaxableIncome, rules.brackets, kScTaxTableRowWidth);
+  if (input.filingStatus == FilingStatus::Mfj) {
+    const double lowerEarnings = std::max(0.0, std::min(input.primaryEarnedIncome, input.spouseEarnedIncome));
+    const double credit = cents(kScTwoWageEarnerRate * std::min(lowerEarnings, kScTwoWageEarnerIncomeCap));
+    out.scCredits = std::min(credit, out.scTax);  // nonrefundable
+  }
   out.scTaxAfterCredits = std::max(0.0, out.scTax - out.scCredits);
   out.scWithholding = input.stateWithholding + input.estimatedStateTaxPaid;
   out.scRefundOrOwed = out.scWithholding - out.scTaxAfterCredits;
@@ -100,16 +96,27 @@ SouthCarolinaOutput computeSouthCarolina(const StateReturnInput& input) {
 }
 
 StateReturnResult computeStateReturn(const std::string& stateCode, const TaxComputationInput& input,
-                                     const TaxComputationResult& federal, const Json& payments) {
+                                     const TaxComputationResult& federal, const Json& payments, const TaxRules& rules) {
   StateReturnResult result;
   if (stateCode == "SC") {
     result.state = "SC";
-    result.output = computeSouthCarolina(stateReturnInput(stateCode, input, federal, payments));
+    if (rules.southCarolina) {
+      result.output = computeSouthCarolina(stateReturnInput(stateCode, input, federal, payments), *rules.southCarolina);
+    } else {
+      result.reason = "South Carolina's " + std::to_string(rules.taxYear) +
+                      " tax brackets and dependent exemption are not yet known, so no South Carolina worksheet was computed.";
+    }
   } else {
     result.state = "UNSUPPORTED";
     result.stateCode = stateCode;
   }
   return result;
+}
+
+StateReturnResult computeStateReturn(const std::string& stateCode, const TaxComputationInput& input,
+                                     const TaxComputationResult& federal, const Json& payments) {
+  const auto rules = rulesForYear(input.taxYear);
+  return computeStateReturn(stateCode, input, federal, payments, rules ? **rules : defaultRules());
 }
 
 Json toJson(const StateReturnResult& result) {
@@ -124,6 +131,9 @@ Json toJson(const StateReturnResult& result) {
                      {"scWithholding", o.scWithholding},
                      {"scRefundOrOwed", o.scRefundOrOwed},
                      {"lineItems", toJson(o.lineItems)}};
+  } else if (!result.reason.empty()) {
+    out["stateCode"] = result.state;
+    out["reason"] = result.reason;
   } else {
     out["stateCode"] = result.stateCode;
   }

@@ -24,6 +24,10 @@ struct StateReturnInput {
   double estimatedStateTaxPaid = 0;
   int dependents = 0;
   double retirementDeduction = 0;
+  // SC qualified earned income of each spouse (wages plus self-employment profit), for the
+  // married-couple two-wage-earner credit.
+  double primaryEarnedIncome = 0;
+  double spouseEarnedIncome = 0;
 };
 
 struct SouthCarolinaOutput {
@@ -38,8 +42,10 @@ struct SouthCarolinaOutput {
 
 struct StateReturnResult {
   std::string state;                          // "SC", or "UNSUPPORTED"
-  std::optional<SouthCarolinaOutput> output;  // for "SC"
+  std::optional<SouthCarolinaOutput> output;  // for "SC" when the year's figures are known
   std::string stateCode;                      // for "UNSUPPORTED": the code as given, possibly empty
+  // For "SC" without output: why no worksheet was computed (the year's figures are not known).
+  std::string reason;
 };
 
 // The resident state of a taxpayer document: the first element of `states` that is a
@@ -50,14 +56,19 @@ std::string residentStateOf(const Json& taxpayer);
 StateReturnInput stateReturnInput(const std::string& stateCode, const TaxComputationInput& input,
                                   const TaxComputationResult& federal, const Json& payments);
 
-// South Carolina for the code "SC"; the unsupported marker with the code for anything else.
-// `payments` is the workspace's payments document (its `estimatedStateTaxPaid`), or an empty
-// object. Never fails: missing amounts count as 0.
+// South Carolina for the code "SC" under the year's South Carolina figures (`rules`, the
+// return year's); when that year's figures are not known, "SC" without output and with the
+// reason. The unsupported marker with the code for anything else. `payments` is the
+// workspace's payments document (its `estimatedStateTaxPaid`), or an empty object. Never
+// fails: missing amounts count as 0.
+StateReturnResult computeStateReturn(const std::string& stateCode, const TaxComputationInput& input,
+                                     const TaxComputationResult& federal, const Json& payments, const TaxRules& rules);
+// The same under the rules of the input's tax year.
 StateReturnResult computeStateReturn(const std::string& stateCode, const TaxComputationInput& input,
                                      const TaxComputationResult& federal, const Json& payments = Json::object());
 
 // The South Carolina worksheet alone.
-SouthCarolinaOutput computeSouthCarolina(const StateReturnInput& input);
+SouthCarolinaOutput computeSouthCarolina(const StateReturnInput& input, const SouthCarolinaRules& rules);
 
 Json toJson(const StateReturnResult& result);
 

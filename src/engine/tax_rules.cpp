@@ -59,6 +59,53 @@ std::vector<TaxBracket> brackets(const Json& value, const std::string& path) {
   return out;
 }
 
+BySingleMfj bySingleMfj(const Json& value, const std::string& path) {
+  object(value, path);
+  return BySingleMfj{num(value, path, "single"), num(value, path, "mfj")};
+}
+
+PovertyGuideline povertyGuideline(const Json& value, const std::string& path) {
+  object(value, path);
+  return PovertyGuideline{num(value, path, "firstPerson"), num(value, path, "eachAdditionalPerson")};
+}
+
+PremiumTaxCredit premiumTaxCredit(const Json& v, const std::string& p) {
+  PremiumTaxCredit out;
+  {
+    const std::string at = join(p, "povertyGuidelines");
+    const Json& g = object(required(v, p, "povertyGuidelines"), at);
+    out.povertyGuidelines = {povertyGuideline(required(g, at, "contiguous"), join(at, "contiguous")),
+                             povertyGuideline(required(g, at, "alaska"), join(at, "alaska")),
+                             povertyGuideline(required(g, at, "hawaii"), join(at, "hawaii"))};
+  }
+  {
+    const std::string at = join(p, "applicablePercentage");
+    const Json& list = array(required(v, p, "applicablePercentage"), at);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string row = index(at, i);
+      const Json& band = object(list[i], row);
+      out.applicablePercentage.push_back(
+          {num(band, row, "fromPercent"), num(band, row, "toPercent"), num(band, row, "fromRate"), num(band, row, "toRate")});
+    }
+  }
+  {
+    const std::string at = join(p, "aboveTable");
+    const Json& above = object(required(v, p, "aboveTable"), at);
+    out.eligibleAboveTable = boolean(required(above, at, "eligible"), join(at, "eligible"));
+    out.rateAboveTable = num(above, at, "rate");
+  }
+  {
+    const std::string at = join(p, "repaymentCaps");
+    const Json& list = array(required(v, p, "repaymentCaps"), at);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string row = index(at, i);
+      const Json& cap = object(list[i], row);
+      out.repaymentCaps.push_back({num(cap, row, "belowPercent"), num(cap, row, "single"), num(cap, row, "other")});
+    }
+  }
+  return out;
+}
+
 template <class T, class F>
 T section(const Json& document, std::string_view key, F read) {
   const std::string path(key);
@@ -131,6 +178,10 @@ TaxRules parseRules(const Json& document) {
     out.incomeLimit.single = byChildren(required(limits, at, "single"), join(at, "single"));
     out.incomeLimit.mfj = byChildren(required(limits, at, "mfj"), join(at, "mfj"));
     out.investmentIncomeLimit = num(v, p, "investmentIncomeLimit");
+    const std::string startAt = join(p, "phaseoutStart");
+    const Json& starts = object(required(v, p, "phaseoutStart"), startAt);
+    out.phaseoutStart.single = byChildren(required(starts, startAt, "single"), join(startAt, "single"));
+    out.phaseoutStart.mfj = byChildren(required(starts, startAt, "mfj"), join(startAt, "mfj"));
     return out;
   });
   rules.hsa = section<HsaLimits>(document, "hsa", [](const Json& v, const std::string& p) {
@@ -165,6 +216,21 @@ TaxRules parseRules(const Json& document) {
   rules.mileageRates = section<MileageRates>(document, "mileageRates", [](const Json& v, const std::string& p) {
     return MileageRates{num(v, p, "business"), num(v, p, "medical"), num(v, p, "charity")};
   });
+  rules.studentLoanInterest =
+      section<StudentLoanInterest>(document, "studentLoanInterest", [](const Json& v, const std::string& p) {
+        return StudentLoanInterest{bySingleMfj(required(v, p, "phaseoutStart"), join(p, "phaseoutStart")),
+                                   bySingleMfj(required(v, p, "phaseoutEnd"), join(p, "phaseoutEnd"))};
+      });
+  rules.premiumTaxCredit = section<PremiumTaxCredit>(document, "premiumTaxCredit", premiumTaxCredit);
+  {
+    const Json& sc = required(document, "", "southCarolina");
+    if (!sc.is_null()) {
+      const std::string p = "southCarolina";
+      object(sc, p);
+      rules.southCarolina =
+          SouthCarolinaRules{brackets(required(sc, p, "brackets"), join(p, "brackets")), num(sc, p, "dependentExemption")};
+    }
+  }
   rules.qbiDeductionRate = num(document, "", "qbiDeductionRate");
   rules.qbiLimitation = section<QbiLimitation>(document, "qbiLimitation", [](const Json& v, const std::string& p) {
     auto limit = [&](std::string_view key) {
@@ -390,7 +456,8 @@ Json toJson(const TaxRules& rules) {
   out["earnedIncomeCredit"] =
       Json{{"maxCredit", toJson(eic.maxCredit)},
            {"incomeLimit", Json{{"single", toJson(eic.incomeLimit.single)}, {"mfj", toJson(eic.incomeLimit.mfj)}}},
-           {"investmentIncomeLimit", eic.investmentIncomeLimit}};
+           {"investmentIncomeLimit", eic.investmentIncomeLimit},
+           {"phaseoutStart", Json{{"single", toJson(eic.phaseoutStart.single)}, {"mfj", toJson(eic.phaseoutStart.mfj)}}}};
   out["hsa"] = Json{{"selfOnly", rules.hsa.selfOnly}, {"family", rules.hsa.family}, {"catchUp55", rules.hsa.catchUp55}};
   out["ira"] = Json{{"maxContribution", rules.ira.maxContribution}, {"catchUp50", rules.ira.catchUp50}};
   const auto& k401 = rules.retirement401k;
@@ -415,6 +482,34 @@ Json toJson(const TaxRules& rules) {
                                     {"futaWageBase", he.futaWageBase}};
   const auto& miles = rules.mileageRates;
   out["mileageRates"] = Json{{"business", miles.business}, {"medical", miles.medical}, {"charity", miles.charity}};
+  const auto& sl = rules.studentLoanInterest;
+  out["studentLoanInterest"] = Json{{"phaseoutStart", Json{{"single", sl.phaseoutStart.single}, {"mfj", sl.phaseoutStart.mfj}}},
+                                    {"phaseoutEnd", Json{{"single", sl.phaseoutEnd.single}, {"mfj", sl.phaseoutEnd.mfj}}}};
+  const auto& ptc = rules.premiumTaxCredit;
+  auto guideline = [](const PovertyGuideline& g) {
+    return Json{{"firstPerson", g.firstPerson}, {"eachAdditionalPerson", g.eachAdditionalPerson}};
+  };
+  Json rateBands = Json::array();
+  for (const auto& b : ptc.applicablePercentage) {
+    rateBands.push_back(
+        Json{{"fromPercent", b.fromPercent}, {"toPercent", b.toPercent}, {"fromRate", b.fromRate}, {"toRate", b.toRate}});
+  }
+  Json caps = Json::array();
+  for (const auto& c : ptc.repaymentCaps) {
+    caps.push_back(Json{{"belowPercent", c.belowPercent}, {"single", c.single}, {"other", c.other}});
+  }
+  out["premiumTaxCredit"] = Json{{"povertyGuidelines", Json{{"contiguous", guideline(ptc.povertyGuidelines.contiguous)},
+                                                            {"alaska", guideline(ptc.povertyGuidelines.alaska)},
+                                                            {"hawaii", guideline(ptc.povertyGuidelines.hawaii)}}},
+                                 {"applicablePercentage", rateBands},
+                                 {"aboveTable", Json{{"eligible", ptc.eligibleAboveTable}, {"rate", ptc.rateAboveTable}}},
+                                 {"repaymentCaps", caps}};
+  if (rules.southCarolina) {
+    out["southCarolina"] = Json{{"brackets", toJson(rules.southCarolina->brackets)},
+                                {"dependentExemption", rules.southCarolina->dependentExemption}};
+  } else {
+    out["southCarolina"] = nullptr;
+  }
   out["qbiDeductionRate"] = rules.qbiDeductionRate;
   auto limit = [](const QbiLimit& l) { return Json{{"threshold", l.threshold}, {"phaseInRange", l.phaseInRange}}; };
   const auto& qbi = rules.qbiLimitation;

@@ -126,6 +126,61 @@ struct EarnedIncomeCredit {
   ByChildren maxCredit{};
   EarnedIncomeCreditLimits incomeLimit;  // income where the credit is fully phased out
   double investmentIncomeLimit = 0;
+  EarnedIncomeCreditLimits phaseoutStart;  // the published threshold phase-out amounts
+};
+
+// The student loan interest deduction shrinks linearly from `phaseoutStart` to nothing at
+// `phaseoutEnd` of modified AGI; married filing separately gets no deduction.
+struct StudentLoanInterest {
+  BySingleMfj phaseoutStart;
+  BySingleMfj phaseoutEnd;
+};
+
+// One HHS poverty guideline: the line for a household of one and the step for each further
+// person.
+struct PovertyGuideline {
+  double firstPerson = 0;
+  double eachAdditionalPerson = 0;
+};
+
+// The guideline tables in force for the year's premium tax credit: Alaska and Hawaii have their
+// own, every other state and DC share the contiguous one.
+struct PovertyGuidelines {
+  PovertyGuideline contiguous;
+  PovertyGuideline alaska;
+  PovertyGuideline hawaii;
+};
+
+// One row of the applicable percentage table: from `fromPercent` (included) to `toPercent` of
+// the poverty line the rate rises linearly from `fromRate` to `toRate`.
+struct ApplicablePercentageBand {
+  double fromPercent = 0;
+  double toPercent = 0;
+  double fromRate = 0;
+  double toRate = 0;
+};
+
+// The repayment limit on excess advance credit below `belowPercent` of the poverty line; the
+// single column serves single filers, `other` every other status.
+struct RepaymentCap {
+  double belowPercent = 0;
+  double single = 0;
+  double other = 0;
+};
+
+struct PremiumTaxCredit {
+  PovertyGuidelines povertyGuidelines;
+  std::vector<ApplicablePercentageBand> applicablePercentage;  // contiguous, lowest first
+  bool eligibleAboveTable = false;                             // whether a household above the table's top still gets a credit
+  double rateAboveTable = 0;                                   // the applicable percentage there
+  std::vector<RepaymentCap> repaymentCaps;                     // lowest first; empty: the whole excess is repaid
+};
+
+// South Carolina's brackets (the top `max` is +infinity after loading) and its exemption per
+// dependent.
+struct SouthCarolinaRules {
+  std::vector<TaxBracket> brackets;
+  double dependentExemption = 0;
 };
 
 struct HsaLimits {
@@ -225,6 +280,10 @@ struct TaxRules {
   Niit niit;
   HouseholdEmploymentRules householdEmployment;
   MileageRates mileageRates;
+  StudentLoanInterest studentLoanInterest;
+  PremiumTaxCredit premiumTaxCredit;
+  // Nothing when the year's South Carolina figures are not yet known (the file holds null).
+  std::optional<SouthCarolinaRules> southCarolina;
   double qbiDeductionRate = 0;
   QbiLimitation qbiLimitation;
 };

@@ -164,7 +164,11 @@ std::string renderReturnSummary(const ReturnSummaryFacts& facts) {
   md += "\n## State Return\n\n";
   const Json& state = facts.stateReturn;
   const bool southCarolina = state.is_object() && state.value("state", std::string()) == "SC";
-  if (!southCarolina) {
+  if (southCarolina && !state.contains("output")) {
+    // South Carolina, but the year's figures are not known yet.
+    md += "- **No state return was computed.** " + state.value("reason", std::string()) + "\n";
+    md += "- Your state liability is **unknown, not zero**. You must still file a SC return.\n";
+  } else if (!southCarolina) {
     std::string code = state.is_object() ? state.value("stateCode", std::string()) : std::string();
     if (code.empty()) code = facts.residentState;
     if (!code.empty()) {

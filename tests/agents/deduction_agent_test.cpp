@@ -132,20 +132,29 @@ TEST(DeductionAgent, RulesFireAtTheirThresholds) {
            },
        .code = "STUDENT-LOAN-001",
        .impact = 550},
+      // The 2025 phase-out ends at 100,000 (200,000 mfj), Rev. Proc. 2024-40.
       {.name = "student loan interest at the single ceiling",
+       .setup =
+           [](Household& h) {
+             h.input.studentLoanInterest = 1000;
+             h.result.agi = 100000;
+           },
+       .code = "STUDENT-LOAN-001",
+       .fires = false},
+      {.name = "student loan interest at the 2024 ceiling still counts in 2025",
        .setup =
            [](Household& h) {
              h.input.studentLoanInterest = 1000;
              h.result.agi = 95000;
            },
        .code = "STUDENT-LOAN-001",
-       .fires = false},
+       .impact = 220},
       {.name = "student loan interest just under the joint ceiling",
        .setup =
            [](Household& h) {
              h.input.filingStatus = FilingStatus::Mfj;
              h.input.studentLoanInterest = 1000;
-             h.result.agi = 194999;
+             h.result.agi = 199999;
            },
        .code = "STUDENT-LOAN-001",
        .impact = 220},

@@ -16,7 +16,7 @@ TEST(EngineCommands, RulesThroughTheCommandTable) {
   const CommandTable& table = commandTable();
   const auto rules2024 = table.invoke("tax_rules", Json{{"year", "2024"}});
   ASSERT_TRUE(rules2024.ok()) << rules2024.error();
-  EXPECT_EQ((*rules2024)["schemaVersion"], "2024.0.1");
+  EXPECT_EQ((*rules2024)["schemaVersion"], "2024.1.0");
   EXPECT_EQ(table.invoke("tax_rules", Json::object())->at("taxYear"), 2025);
   EXPECT_EQ(table.invoke("tax_rules", Json{{"year", "2023"}}).error(),
             "no rules file for tax year 2023 (supported: 2024, 2025, 2026)");

@@ -288,3 +288,136 @@ TEST(FederalReturn, LifetimeLearningCreditWithoutTaxIsReportedLost) {
 
 }  // namespace
 }  // namespace ombrel
+
+namespace ombrel {
+namespace {
+
+Json w2(double wages, double medicareWages) {
+  return Json{{"employer", "Harbor"},           {"wages", wages},  {"fedWithholding", 0}, {"ssWages", wages}, {"ssTax", 0},
+              {"medicareWages", medicareWages}, {"medicareTax", 0}};
+}
+
+double lineValue(const TaxComputationResult& result, const std::string& line) {
+  const LineItem* item = result.findLine(line);
+  return item ? item->value : 0.0;
+}
+
+TEST(FederalReturn, StudentLoanPhaseOutFollowsTheYearsRange) {
+  struct Row {
+    int year;
+    const char* status;
+    double wages;
+    double deduction;
+  };
+  // 2,500 of interest; IRC §221(b)(2) ranges: 2024 80,000-95,000 (mfj 165,000-195,000),
+  // 2025 85,000-100,000 (mfj 170,000-200,000).
+  const std::vector<Row> rows = {
+      {2024, "single", 80'000, 2'500}, {2024, "single", 87'500, 1'250},    {2024, "single", 95'000, 0},
+      {2025, "single", 85'000, 2'500}, {2025, "single", 87'500, 2'083.33}, {2025, "single", 100'000, 0},
+      {2025, "mfj", 170'000, 2'500},   {2025, "mfj", 185'000, 1'250},      {2025, "mfj", 200'000, 0},
+      {2025, "mfs", 10'000, 0},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["taxYear"] = row.year;
+    input["filingStatus"] = row.status;
+    input["w2s"] = Json::array({w2(row.wages, row.wages)});
+    input["studentLoanInterest"] = 2'500;
+    EXPECT_DOUBLE_EQ(lineValue(compute(input), "10-SL"), row.deduction) << row.year << " " << row.status << " " << row.wages;
+  }
+}
+
+TEST(FederalReturn, TaxExemptInterestCountsInTheSocialSecurityWorksheet) {
+  struct Row {
+    const char* situation;
+    double pension;
+    double taxExempt;
+    double taxable;
+  };
+  // Single, 30,000 of benefits. Worksheet line 4 adds Form 1040 line 2a (IRC §86(b)(2)(B)):
+  // provisional 20,000 + 10,000 + 15,000 = 45,000 → 4,500 + 85 % of 11,000 = 13,850.
+  const std::vector<Row> rows = {
+      {"pension only", 20'000, 0, 5'350},
+      {"pension and tax-exempt interest", 20'000, 10'000, 13'850},
+      {"21,000 of pension and 10,000 tax-exempt", 21'000, 10'000, 14'700},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["socialSecurityBenefits"] = 30'000;
+    input["form1099RDistributions"] = Json::parse(R"([{"payer": "Plan", "distributionCode": "7"}])");
+    input["form1099RDistributions"][0]["grossDistribution"] = row.pension;
+    input["form1099RDistributions"][0]["taxableAmount"] = row.pension;
+    if (row.taxExempt > 0) {
+      input["income1099Int"] =
+          Json::array({Json{{"payer", "City bonds"}, {"interest", 0}, {"taxExemptInterest", row.taxExempt}}});
+    }
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(lineValue(result, "6b"), row.taxable) << row.situation;
+    EXPECT_DOUBLE_EQ(lineValue(result, "2a"), row.taxExempt) << row.situation;
+  }
+}
+
+TEST(FederalReturn, AdditionalMedicareTaxUsesMedicareWages) {
+  struct Row {
+    const char* situation;
+    double wages;
+    double medicareWages;
+    double tax;
+  };
+  // Form 8959 line 1 is W-2 box 5; a 401(k) deferral leaves box 1 lower.
+  const std::vector<Row> rows = {
+      {"box 5 above box 1: 0.9 % of 53,500", 230'000, 253'500, 481.50},
+      {"box 5 at the threshold", 190'000, 200'000, 0},
+      {"box 5 one dollar above", 190'000, 200'001, 0.01},
+      {"box 5 not recorded: box 1 stands in", 250'000, 0, 450},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["w2s"] = Json::array({w2(row.wages, row.medicareWages)});
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(result.form8959AdditionalMedicareTax.value_or(0.0), row.tax) << row.situation;
+  }
+}
+
+TEST(FederalReturn, TaxBelow100000ComesFromTheTaxTable) {
+  // 60,000 of wages, 2025 single: taxable income 44,250, Tax Table row 44,250-44,300 → 5,075
+  // (exact brackets would give 5,071.50).
+  Json input = baseInput();
+  input["w2s"] = Json::array({w2(60'000, 60'000)});
+  const TaxComputationResult result = compute(input);
+  EXPECT_DOUBLE_EQ(result.taxableIncome, 44'250);
+  EXPECT_DOUBLE_EQ(lineValue(result, "16"), 5'075);
+
+  // With qualified dividends the worksheet's ordinary part comes from the table as well:
+  // 50,000 of wages and 10,000 of dividends → taxable 44,250, ordinary 34,250: row 34,250-34,300
+  // = 1,192.50 + 12 % of 22,350 = 3,874.50 → 3,875; the dividends fit the 0 % band.
+  input["income1099Div"] = Json::array({Json{{"payer", "Fund"}, {"ordinaryDividends", 10'000}, {"qualifiedDividends", 10'000}}});
+  input["w2s"] = Json::array({w2(50'000, 50'000)});
+  const TaxComputationResult withDividends = compute(input);
+  EXPECT_DOUBLE_EQ(withDividends.taxableIncome, 44'250);
+  EXPECT_DOUBLE_EQ(lineValue(withDividends, "16"), 3'875);
+}
+
+TEST(FederalReturn, EarnedIncomeCreditAgeTestCountsTheDayBeforeTheBirthday) {
+  struct Row {
+    const char* dateOfBirth;
+    bool credit;
+  };
+  // No qualifying child, 2025: at least 25 at the end of the year means born before
+  // January 2, 2001; under 65 means born after January 1, 1961.
+  const std::vector<Row> rows = {
+      {"2001-01-01", true},
+      {"2001-01-02", false},
+      {"1961-01-02", true},
+      {"1961-01-01", false},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["primary"]["dateOfBirth"] = row.dateOfBirth;
+    input["w2s"] = Json::array({w2(8'000, 8'000)});
+    EXPECT_EQ(lineValue(compute(input), "27") > 0, row.credit) << row.dateOfBirth;
+  }
+}
+
+}  // namespace
+}  // namespace ombrel

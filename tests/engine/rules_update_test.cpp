@@ -57,10 +57,10 @@ TEST(RulesUpdate, ComparesTheManifestWithTheCurrentVersion) {
     bool changes;
   };
   const Case cases[] = {
-      {"same version", 200, R"({"latestVersion":"2025.0.3","changes":["x"]})", false, "2025.0.3", false},
-      {"patch release", 200, R"({"latestVersion":"2025.0.4","changes":["SALT fix"]})", true, "2025.0.4", true},
-      {"minor release, two parts", 200, R"({"latestVersion":"2025.1"})", true, "2025.1", false},
-      {"older manifest", 200, R"({"latestVersion":"2025.0.2","changes":{"a":1}})", false, "2025.0.2", false},
+      {"same version", 200, R"({"latestVersion":"2025.1.0","changes":["x"]})", false, "2025.1.0", false},
+      {"patch release", 200, R"({"latestVersion":"2025.1.1","changes":["SALT fix"]})", true, "2025.1.1", true},
+      {"minor release, two parts", 200, R"({"latestVersion":"2025.2"})", true, "2025.2", false},
+      {"older manifest", 200, R"({"latestVersion":"2025.0.9","changes":{"a":1}})", false, "2025.0.9", false},
       {"not found", 404, R"({"latestVersion":"2099.0.0"})", false, std::nullopt, false},
       {"server error", 500, "oops", false, std::nullopt, false},
       {"body not JSON", 200, "<html>", false, std::nullopt, false},
@@ -71,16 +71,16 @@ TEST(RulesUpdate, ComparesTheManifestWithTheCurrentVersion) {
     server.serve(c.status, c.body);
     const RulesUpdateStatus status = checkRulesUpdateAt(server.base());
     EXPECT_EQ(status.updateAvailable, c.update) << c.name;
-    EXPECT_EQ(status.currentVersion, "2025.0.3") << c.name;
+    EXPECT_EQ(status.currentVersion, "2025.1.0") << c.name;
     EXPECT_EQ(status.latestVersion, c.latest) << c.name;
     EXPECT_EQ(status.changes.has_value(), c.changes) << c.name;
   }
-  server.serve(200, R"({"latestVersion":"2025.0.4","changes":["SALT fix"]})");
-  const auto explicitVersion = checkRulesUpdateAt(server.base(), std::string("2025.0.4"));
+  server.serve(200, R"({"latestVersion":"2025.1.1","changes":["SALT fix"]})");
+  const auto explicitVersion = checkRulesUpdateAt(server.base(), std::string("2025.1.1"));
   EXPECT_FALSE(explicitVersion.updateAvailable);
   EXPECT_EQ(
       toJson(checkRulesUpdateAt(server.base())),
-      Json::parse(R"({"updateAvailable":true,"currentVersion":"2025.0.3","latestVersion":"2025.0.4","changes":["SALT fix"]})"));
+      Json::parse(R"({"updateAvailable":true,"currentVersion":"2025.1.0","latestVersion":"2025.1.1","changes":["SALT fix"]})"));
 }
 
 // A loopback port that nothing listens on: bound without listening, then released.

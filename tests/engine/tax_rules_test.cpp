@@ -35,7 +35,7 @@ TEST(TaxRules, EverySupportedYearLoadsAndValidates) {
 
 TEST(TaxRules, DefaultYearAndUnknownYear) {
   EXPECT_EQ(defaultRules().taxYear, 2025);
-  EXPECT_EQ(currentRulesVersion(), "2025.0.3");
+  EXPECT_EQ(currentRulesVersion(), "2025.1.0");
   EXPECT_EQ(*rulesForYear(2025), &defaultRules()) << "cached record is shared";
   const auto missing = rulesForYear(2023);
   ASSERT_FALSE(missing.ok());
@@ -155,13 +155,43 @@ TEST(TaxRules, OtherValuesAreExact) {
       {"qbiLimitation.single.phaseInRange",
        [](const TaxRules& r) { return r.qbiLimitation.single.phaseInRange; },
        {50000, 50000, 75000}},
+      // Student loan interest phase-out by year (Rev. Procs. 2023-34, 2024-40; 2026 unconfirmed,
+      // kept at 2025's).
+      {"studentLoanInterest.phaseoutStart.single",
+       [](const TaxRules& r) { return r.studentLoanInterest.phaseoutStart.single; },
+       {80000, 85000, 85000}},
+      {"studentLoanInterest.phaseoutEnd.mfj",
+       [](const TaxRules& r) { return r.studentLoanInterest.phaseoutEnd.mfj; },
+       {195000, 200000, 200000}},
+      // The EIC's published threshold phase-out amounts.
+      {"earnedIncomeCredit.phaseoutStart.single.1",
+       [](const TaxRules& r) { return r.earnedIncomeCredit.phaseoutStart.single[1]; },
+       {22720, 23350, 23890}},
+      {"earnedIncomeCredit.phaseoutStart.mfj.0",
+       [](const TaxRules& r) { return r.earnedIncomeCredit.phaseoutStart.mfj[0]; },
+       {17250, 17730, 18140}},
+      // The poverty guidelines of the year before the tax year.
+      {"premiumTaxCredit.povertyGuidelines.contiguous.firstPerson",
+       [](const TaxRules& r) { return r.premiumTaxCredit.povertyGuidelines.contiguous.firstPerson; },
+       {14580, 15060, 15650}},
+      {"premiumTaxCredit.povertyGuidelines.alaska.eachAdditionalPerson",
+       [](const TaxRules& r) { return r.premiumTaxCredit.povertyGuidelines.alaska.eachAdditionalPerson; },
+       {6430, 6730, 6880}},
+      {"premiumTaxCredit.repaymentCaps[0].single",
+       [](const TaxRules& r) {
+         return r.premiumTaxCredit.repaymentCaps.empty() ? 0.0 : r.premiumTaxCredit.repaymentCaps[0].single;
+       },
+       {350, 375, 0}},
+      {"southCarolina.dependentExemption",
+       [](const TaxRules& r) { return r.southCarolina ? r.southCarolina->dependentExemption : 0.0; },
+       {4790, 4930, 0}},
   };
   for (const auto& row : rows) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(row.read(rules(2024 + i)), row.expected[i]) << row.name << " " << 2024 + i;
   }
-  EXPECT_EQ(rules(2024).schemaVersion, "2024.0.1");
-  EXPECT_EQ(rules(2026).schemaVersion, "2026.0.0");
-  EXPECT_EQ(rules(2025).changelog.size(), 4u);
+  EXPECT_EQ(rules(2024).schemaVersion, "2024.1.0");
+  EXPECT_EQ(rules(2026).schemaVersion, "2026.1.0");
+  EXPECT_EQ(rules(2025).changelog.size(), 5u);
   EXPECT_EQ(rules(2024).changelog.front().description, "Initial 2024 rules file for document-ingestion ground-truth validation.");
 }
 
@@ -198,6 +228,11 @@ TEST(TaxRules, ValidationNamesTheFailingKeyPath) {
       {"brackets not a list", [](Json& d) { d["federalBrackets"]["hoh"] = Json::object(); },
        "federalBrackets.hoh: expected a list"},
       {"not an object", [](Json& d) { d = Json::array(); }, "expected an object"},
+      {"South Carolina left out (null is the way to say unknown)", [](Json& d) { d.erase("southCarolina"); },
+       "southCarolina: required"},
+      {"applicable percentage row without its top",
+       [](Json& d) { d["premiumTaxCredit"]["applicablePercentage"][1].erase("toPercent"); },
+       "premiumTaxCredit.applicablePercentage[1].toPercent: required"},
   };
   for (const auto& c : cases) {
     Json document = validDocument();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/money.h"
 
@@ -12,9 +13,37 @@ namespace {
 // IRC §32(b)(1).
 constexpr std::array<double, 4> kPhaseInRate = {0.0765, 0.34, 0.40, 0.45};
 constexpr std::array<double, 4> kPhaseOutRate = {0.0765, 0.1598, 0.2106, 0.2106};
+// The EIC Table lists the credit in 50-dollar rows, each figured at the row's midpoint and
+// rounded to whole dollars (Form 1040 instructions, line 27).
+constexpr double kTableRowWidth = 50;
+// Without a qualifying child the taxpayer, or either spouse on a joint return, must be at least
+// 25 and under 65 at the end of the year, IRC §32(c)(1)(A)(ii)(II).
+constexpr int kMinimumAgeWithoutChild = 25;
+constexpr int kAgeLimitWithoutChild = 65;
 
 EicOutput ineligible(const char* reason) {
   return {0, false, reason};
+}
+
+// The EIC Table's amount for an income, by the same figures the IRS prints it from: the
+// phase-in on the row's midpoint, reduced above the published phase-out threshold.
+double tableAmount(double income, double maxCredit, double phaseOutStart, std::size_t k) {
+  const double midpoint = std::floor(std::max(0.0, income) / kTableRowWidth) * kTableRowWidth + kTableRowWidth / 2;
+  double credit = std::min(midpoint * kPhaseInRate[k], maxCredit);
+  if (midpoint > phaseOutStart) credit = std::min(credit, maxCredit - (midpoint - phaseOutStart) * kPhaseOutRate[k]);
+  return wholeDollars(std::clamp(credit, 0.0, maxCredit));
+}
+
+bool meetsAgeTestWithoutChild(const EicInput& input) {
+  const std::array<std::optional<int>, 2> ages = {input.primaryAge, input.spouseAge};
+  bool anyKnown = false;
+  for (const auto& age : ages) {
+    if (!age) continue;
+    anyKnown = true;
+    if (*age >= kMinimumAgeWithoutChild && *age < kAgeLimitWithoutChild) return true;
+  }
+  // Without a birth date nothing disproves the test.
+  return !anyKnown;
 }
 
 }  // namespace
@@ -24,23 +53,23 @@ EicOutput computeEarnedIncomeCredit(const EicInput& input, const TaxRules& rules
   if (input.investmentIncome > eic.investmentIncomeLimit) return ineligible("Investment income exceeds limit");
   if (input.filingStatus == FilingStatus::Mfs) return ineligible("MFS not eligible for EITC");
   if (input.earnedIncome <= 0) return ineligible("No earned income");
+  if (input.qualifyingChildren <= 0 && !meetsAgeTestWithoutChild(input)) {
+    return ineligible("Without a qualifying child the taxpayer or spouse must be 25 to 64 at the end of the year");
+  }
 
   const auto k = static_cast<std::size_t>(std::clamp(input.qualifyingChildren, 0, 3));
+  const bool joint = input.filingStatus == FilingStatus::Mfj;
   const double maxCredit = eic.maxCredit[k];
-  const double limit = input.filingStatus == FilingStatus::Mfj ? eic.incomeLimit.mfj[k] : eic.incomeLimit.single[k];
-  // The phase-out runs on the larger of earned income and AGI.
-  const double phaseOutIncome = std::max(input.earnedIncome, input.agi);
-  if (phaseOutIncome >= limit) return ineligible("Income exceeds limit");
+  const double limit = joint ? eic.incomeLimit.mfj[k] : eic.incomeLimit.single[k];
+  const double phaseOutStart = joint ? eic.phaseoutStart.mfj[k] : eic.phaseoutStart.single[k];
+  if (std::max(input.earnedIncome, input.agi) >= limit) return ineligible("Income exceeds limit");
 
-  // The rules give the income where the credit reaches zero; the phase-out starts where the
-  // maximum credit would be used up at the phase-out rate.
-  const double phaseOutStart = limit - maxCredit / kPhaseOutRate[k];
-  const double phasedIn = std::min(input.earnedIncome * kPhaseInRate[k], maxCredit);
-  double credit = phasedIn;
-  if (phaseOutIncome > phaseOutStart) {
-    credit = std::min(phasedIn, maxCredit - (phaseOutIncome - phaseOutStart) * kPhaseOutRate[k]);
+  // EIC Worksheet A: the table amount for earned income (line 2); when AGI differs and reaches
+  // the phase-out threshold, the smaller of that and the table amount for AGI (lines 5 and 6).
+  double credit = tableAmount(input.earnedIncome, maxCredit, phaseOutStart, k);
+  if (input.agi != input.earnedIncome && input.agi >= phaseOutStart) {
+    credit = std::min(credit, tableAmount(input.agi, maxCredit, phaseOutStart, k));
   }
-  credit = cents(std::clamp(credit, 0.0, maxCredit));
   EicOutput out;
   out.credit = credit;
   out.isEligible = credit > 0;

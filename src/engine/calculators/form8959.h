@@ -8,7 +8,7 @@
 namespace ombrel {
 
 struct AdditionalMedicareTaxInput {
-  double wages = 0;                 // W-2 box 1 wages
+  double wages = 0;                 // Medicare wages and tips, W-2 box 5
   double selfEmploymentIncome = 0;  // net earnings from self-employment
   FilingStatus filingStatus = FilingStatus::Single;
 };

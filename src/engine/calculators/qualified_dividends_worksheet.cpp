@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "engine/tax_table.h"
 
 namespace ombrel {
 namespace {
@@ -30,7 +31,8 @@ QualifiedDividendsWorksheetOutput computeQualifiedDividendsWorksheet(const Quali
   const double atTwenty = preferential - atZero - atFifteen;
 
   QualifiedDividendsWorksheetOutput out;
-  out.taxOnOrdinaryIncome = bracketTax(ordinary, input.filingStatus, rules);
+  // Worksheet line 22: the tax on the ordinary part comes from the Tax Table below 100,000.
+  out.taxOnOrdinaryIncome = taxFromTableOrBrackets(ordinary, input.filingStatus, rules);
   out.taxOnQualifiedIncome = kFifteenRate * atFifteen + kTwentyRate * atTwenty;
   out.totalTax = cents(out.taxOnOrdinaryIncome + out.taxOnQualifiedIncome);
   out.effectiveRate = taxable > 0 ? std::round(out.totalTax / taxable * kRateDecimals) / kRateDecimals : 0;

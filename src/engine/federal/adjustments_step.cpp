@@ -14,12 +14,9 @@
 namespace ombrel::federal {
 namespace {
 
-// Student loan interest deduction (IRC §221): cap and the phase-out ranges applied to total income.
+// Student loan interest deduction: at most 2,500 (IRC §221(b)(1)); the phase-out range of
+// modified AGI is indexed and comes from the year's rules.
 constexpr double kStudentLoanInterestCap = 2'500;
-constexpr double kStudentLoanPhaseoutStart = 80'000;
-constexpr double kStudentLoanPhaseoutEnd = 95'000;
-constexpr double kStudentLoanPhaseoutStartMfj = 165'000;
-constexpr double kStudentLoanPhaseoutEndMfj = 195'000;
 // Self-employed health insurance and the premium tax credit depend on each other; the
 // iteration stops on a change under a dollar or after this many rounds.
 constexpr int kSehiPtcMaxIterations = 20;
@@ -29,8 +26,8 @@ double studentLoanDeduction(const FederalWorksheet& w) {
   if (w.status == FilingStatus::Mfs) return 0;
   const double total = w.income.total;
   const double interestPaid = std::min(w.input.studentLoanInterest.value_or(0.0), kStudentLoanInterestCap);
-  const double lower = w.isMfj ? kStudentLoanPhaseoutStartMfj : kStudentLoanPhaseoutStart;
-  const double upper = w.isMfj ? kStudentLoanPhaseoutEndMfj : kStudentLoanPhaseoutEnd;
+  const double lower = w.rules.studentLoanInterest.phaseoutStart.forStatus(w.status);
+  const double upper = w.rules.studentLoanInterest.phaseoutEnd.forStatus(w.status);
   if (total <= lower) return interestPaid;
   if (total >= upper) return 0;
   return cents(interestPaid * (upper - total) / (upper - lower));
@@ -83,7 +80,8 @@ void selfEmployedHealthInsurance(FederalWorksheet& w) {
       ptc.annualAdvancePTC = input.annualAdvancePTC.value_or(0.0);
       ptc.filingStatus = w.status;
       ptc.monthsCovered = f.coverageMonths;
-      form.ptcOffset = computePremiumTaxCredit(ptc).annualPTC;
+      ptc.residentState = input.residentState.value_or("");
+      form.ptcOffset = computePremiumTaxCredit(ptc, w.rules).annualPTC;
       form.ptcIterationCount = k;
       record = computeForm7206(form).output;
       const bool settled = std::abs(record.deduction - previous) < kSehiPtcTolerance;

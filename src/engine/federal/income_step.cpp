@@ -36,6 +36,8 @@ void investmentAndWageIncome(FederalWorksheet& w) {
   w.add(line_ids::kTotalWages, "Total wages (lines 1a through 1h)", f.wages);
   f.interest = s.accruedMarketDiscount;
   for (const Interest1099& i : input.income1099Int) f.interest += i.interest;
+  for (const Interest1099& i : input.income1099Int) f.taxExemptInterest += i.taxExemptInterest.value_or(0.0);
+  if (f.taxExemptInterest > 0) w.add("2a", "Tax-exempt interest", f.taxExemptInterest);
   if (f.interest > 0) w.add("2b", "Taxable interest", f.interest);
   double qualifiedFromForms = 0;
   for (const Dividend1099& d : input.income1099Div) {
@@ -172,7 +174,9 @@ void taxableSocialSecurity(FederalWorksheet& w) {
   IncomeFigures& f = w.income;
   f.socialSecurity = w.input.socialSecurityBenefits.value_or(0.0);
   if (f.socialSecurity <= 0) return;
-  const double provisional = f.wages + f.interest + f.ordinaryDividends + f.capital + s.businessProfit + f.taxableDistributions +
+  // Social Security Benefits Worksheet line 4 adds tax-exempt interest (Form 1040 line 2a),
+  // IRC §86(b)(2)(B).
+  const double provisional = f.wages + f.interest + f.taxExemptInterest + f.ordinaryDividends + f.capital + s.businessProfit + f.taxableDistributions +
                              f.ordinary4797 + s.hsaTaxableDistribution + f.rental + f.socialSecurity / 2;
   const double base1 = w.isMfj ? kSocialSecurityBase1Mfj : kSocialSecurityBase1;
   const double base2 = w.isMfj ? kSocialSecurityBase2Mfj : kSocialSecurityBase2;

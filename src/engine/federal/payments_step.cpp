@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/calculators/eic.h"
+#include "engine/coercion.h"
 #include "engine/federal/return_worksheet.h"
 
 namespace ombrel::federal {
@@ -22,10 +23,15 @@ void earnedIncomeCredit(FederalWorksheet& w) {
     if (d.isDisabled || !age || *age < kEicChildAgeLimit || (*age < kEicStudentAgeLimit && d.isFullTimeStudent)) ++eicChildren;
   }
   eicChildren = std::max(w.credits.children, eicChildren);
-  w.payments.eic = computeEarnedIncomeCredit({w.credits.earned.earnedIncome, w.adjustments.agi, eicChildren, w.status,
-                                              income.interest + income.ordinaryDividends + std::max(0.0, income.capital)},
-                                             w.rules)
-                       .credit;
+  EicInput eicInput;
+  eicInput.earnedIncome = w.credits.earned.earnedIncome;
+  eicInput.agi = w.adjustments.agi;
+  eicInput.qualifyingChildren = eicChildren;
+  eicInput.filingStatus = w.status;
+  eicInput.investmentIncome = income.interest + income.ordinaryDividends + std::max(0.0, income.capital);
+  eicInput.primaryAge = coerce::irsAgeAtYearEnd(input.primary.dateOfBirth, input.taxYear);
+  if (w.isMfj && input.spouse) eicInput.spouseAge = coerce::irsAgeAtYearEnd(input.spouse->dateOfBirth, input.taxYear);
+  w.payments.eic = computeEarnedIncomeCredit(eicInput, w.rules).credit;
   if (w.payments.eic > 0) w.add("27", "Earned income credit (EIC)", w.payments.eic);
   if (w.credits.additionalChildCredit > 0) {
     w.add("28", "Additional child tax credit (ACTC)", w.credits.additionalChildCredit);

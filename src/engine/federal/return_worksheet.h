@@ -41,6 +41,7 @@ struct ScheduleFigures {
   double accruedMarketDiscount = 0;           // 1099-B box 1f, taxed as interest
   double primaryWages = 0, spouseWages = 0, primarySsWages = 0, spouseSsWages = 0;
   double wagesTotal = 0;
+  double medicareWagesTotal = 0;  // W-2 box 5, box 1 where box 5 is missing
   double w2Withholding = 0;
   bool spouseHasW2 = false;
   std::optional<ScheduleCResult> scheduleC;
@@ -62,6 +63,7 @@ struct ScheduleFigures {
 struct IncomeFigures {
   double wages = 0;
   double interest = 0;
+  double taxExemptInterest = 0;  // line 2a
   double ordinaryDividends = 0;
   double qualifiedDividends = 0;
   double capitalGainDistributions = 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "core/money.h"
 
@@ -12,6 +13,7 @@
 #include "engine/calculators/form8962.h"
 #include "engine/calculators/qualified_dividends_worksheet.h"
 #include "engine/federal/return_worksheet.h"
+#include "engine/tax_table.h"
 
 namespace ombrel::federal {
 namespace {
@@ -21,7 +23,7 @@ namespace {
 void form8962Lines(FederalWorksheet& w, const PremiumTaxCreditInput& in, const PremiumTaxCreditOutput& out) {
   const double months = std::clamp(in.monthsCovered, 0.0, 12.0);
   if (in.annualSLCSP > 0 && months > 0) {
-    const double poverty = povertyLine(in.householdSize);
+    const double poverty = povertyLine(in.householdSize, in.residentState, w.rules);
     const double percent = std::floor(in.householdIncome / poverty * 100);
     const double contribution = cents(out.expectedContribution * months / 12);
     w.add("8962-1", "Form 8962: tax family size", in.householdSize);
@@ -29,7 +31,8 @@ void form8962Lines(FederalWorksheet& w, const PremiumTaxCreditInput& in, const P
     w.add("8962-3", "Form 8962: household income", in.householdIncome);
     w.add("8962-4", "Form 8962: federal poverty line", poverty);
     w.add("8962-5", "Form 8962: household income as a percentage of the poverty line", percent);
-    w.add("8962-7", "Form 8962: applicable figure", std::round(applicablePercentage(percent) * 10'000) / 10'000);
+    const std::optional<double> applicable = applicablePercentage(percent, w.rules);
+    w.add("8962-7", "Form 8962: applicable figure", std::round(applicable.value_or(0.0) * 10'000) / 10'000);
     w.add("8962-8a", "Form 8962: annual contribution for health care", out.expectedContribution);
     w.add("8962-11a", "Form 8962: annual enrollment premiums", std::max(0.0, in.annualPremium));
     w.add("8962-11b", "Form 8962: annual second lowest cost silver plan premium", in.annualSLCSP);
@@ -65,7 +68,8 @@ void premiumTaxCredit(FederalWorksheet& w) {
   ptc.annualAdvancePTC = input.annualAdvancePTC.value_or(0.0);
   ptc.filingStatus = w.status;
   ptc.monthsCovered = w.adjustments.coverageMonths;
-  const PremiumTaxCreditOutput p = computePremiumTaxCredit(ptc);
+  ptc.residentState = input.residentState.value_or("");
+  const PremiumTaxCreditOutput p = computePremiumTaxCredit(ptc, w.rules);
   form8962Lines(w, ptc, p);
   f.hasPremiumCredit = true;
   f.annualPremiumCredit = p.annualPTC;
@@ -85,10 +89,10 @@ void taxStep(FederalWorksheet& w) {
   if (income.qualifiedDividends > 0 || d.longTermGain > 0) {
     const auto worksheet =
         computeQualifiedDividendsWorksheet({d.taxableIncome, income.qualifiedDividends, d.longTermGain, w.status}, w.rules);
-    f.tax = std::min(worksheet.totalTax, bracketTax(d.taxableIncome, w.status, w.rules));
+    f.tax = std::min(worksheet.totalTax, taxFromTableOrBrackets(d.taxableIncome, w.status, w.rules));
     w.add("16", "Tax (Qualified Dividend/LTCG worksheet)", f.tax);
   } else {
-    f.tax = bracketTax(d.taxableIncome, w.status, w.rules);
+    f.tax = taxFromTableOrBrackets(d.taxableIncome, w.status, w.rules);
     w.add("16", "Tax (from tax table/brackets)", f.tax);
   }
 

@@ -3,14 +3,16 @@
 import { wholeDollars } from './returnComputation';
 import { useReturnComputation } from './useReturnComputation';
 
-function NotComputed({ stateCode }: { stateCode: string }) {
+function NotComputed({ stateCode, reason }: { stateCode: string; reason?: string }) {
   return (
     <div className="state-return">
       <h3>State return not computed</h3>
       <p>
-        {stateCode
-          ? `Ombrel does not compute a state return for ${stateCode}. South Carolina is the only state it supports.`
-          : 'No resident state is recorded, so no state return was computed. Set your state in Personal Information.'}
+        {reason
+          ? reason
+          : stateCode
+            ? `Ombrel does not compute a state return for ${stateCode}. South Carolina is the only state it supports.`
+            : 'No resident state is recorded, so no state return was computed. Set your state in Personal Information.'}
       </p>
       <p>
         Your state liability is <strong>unknown</strong>, not zero. You still have to file{' '}
@@ -26,7 +28,7 @@ export function StateReturnSection() {
   if (!answer) return <p role="status">Computing your state return...</p>;
   const stateReturn = answer.stateReturn ?? { state: 'UNSUPPORTED', stateCode: '' };
   const sc = stateReturn.state === 'SC' ? stateReturn.output : undefined;
-  if (!sc) return <NotComputed stateCode={stateReturn.stateCode ?? ''} />;
+  if (!sc) return <NotComputed stateCode={stateReturn.stateCode ?? ''} reason={stateReturn.reason} />;
   const refund = sc.scRefundOrOwed >= 0;
   const rows: [string, string][] = [
     ['SC taxable income', wholeDollars(sc.scTaxableIncome)],

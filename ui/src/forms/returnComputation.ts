@@ -29,6 +29,7 @@ export interface StateReturn {
   state: string; // "SC" or "UNSUPPORTED"
   output?: SouthCarolinaFigures;
   stateCode?: string;
+  reason?: string; // "SC" without output: why no worksheet was computed for the year
 }
 
 // A line of the return as a reader of Form 1040 expects it: where it sits on the forms, and

@@ -56,5 +56,30 @@ TEST(AdditionalMedicareTax, Lines) {
   }
 }
 
+// Part V: line 22 = box 6 − 1.45 % of box 5, never below zero. An employer withholds the extra
+// 0.9 % on wages above 200,000 whatever the filing status.
+TEST(AdditionalMedicareTax, WithholdingBeyondTheRegularMedicareTax) {
+  const struct {
+    const char* name;
+    double medicareWages;
+    double box6;
+    double withheld;
+  } cases[] = {
+      {"regular withholding only", 150'000, 2'175, 0},
+      {"0.9 % on 50,000 above 200,000", 250'000, 4'075, 450},
+      {"box 6 short of the regular tax", 100'000, 1'000, 0},
+      {"nothing recorded", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    AdditionalMedicareTaxInput in;
+    in.wages = c.medicareWages;
+    in.filingStatus = FilingStatus::Mfj;
+    in.medicareTaxWithheld = c.box6;
+    const AdditionalMedicareTaxResult r = computeAdditionalMedicareTax(in, rules(2025));
+    EXPECT_DOUBLE_EQ(r.output.additionalMedicareWithholding, c.withheld) << c.name;
+    EXPECT_EQ(r.lineItems.back().line == "8959-24", c.withheld > 0) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -95,5 +95,31 @@ TEST(ScheduleD, GainsLossesAndLines) {
   EXPECT_EQ(gain.lineItems.back().line, "D-16");
 }
 
+// Capital gain distributions are Schedule D line 13: they net with the year's losses before
+// the 3,000 limit and before the carryover is figured.
+TEST(ScheduleD, CapitalGainDistributionsNetWithTheYearsGainsAndLosses) {
+  const struct {
+    const char* name;
+    std::vector<CapitalGainTransaction> sales;
+    double distributions;
+    double netLongTerm, net, deductible, stCarryover, ltCarryover;
+  } cases[] = {
+      // −10,000 short-term against +5,000 long-term: net −5,000, 3,000 deducted, 2,000 carried.
+      {"a short-term loss absorbs the distributions", {shortTerm(-10'000)}, 5'000, 5'000, -5'000, 3'000, 2'000, 0},
+      // +10,000 short-term, −8,000 + 5,000 long-term: the long-term side is a 3,000 loss.
+      {"a long-term loss larger than the distributions", {shortTerm(10'000), longTerm(-8'000)}, 5'000, -3'000, 7'000, 0, 0, 0},
+      {"distributions alone", {}, 1'200, 1'200, 1'200, 0, 0, 0},
+      {"no distributions", {longTerm(-4'000)}, 0, -4'000, -4'000, 3'000, 0, 1'000},
+  };
+  for (const auto& c : cases) {
+    const ScheduleDResult r = computeScheduleD(c.sales, std::nullopt, std::nullopt, std::nullopt, c.distributions);
+    EXPECT_DOUBLE_EQ(r.output.netLongTerm, c.netLongTerm) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.netCapitalGainOrLoss, c.net) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.deductibleLoss, c.deductible) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.stCarryoverToNextYear, c.stCarryover) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.ltCarryoverToNextYear, c.ltCarryover) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace ombrel

@@ -15,6 +15,10 @@ AdditionalMedicareTaxResult computeAdditionalMedicareTax(const AdditionalMedicar
   out.threshold = rules.fica.additionalMedicareThreshold.forStatus(input.filingStatus);
   out.excessIncome = std::max(0.0, out.totalWagesAndSEIncome - out.threshold);
   out.additionalMedicareTax = cents(out.excessIncome * rules.fica.additionalMedicareRate);
+  // Part V: box 6 withholding above the regular Medicare tax on box 5 wages (lines 19-22; no
+  // railroad retirement withholding is recorded, so line 24 equals line 22).
+  const double regularMedicare = cents(input.wages * rules.fica.medicareRate);
+  out.additionalMedicareWithholding = cents(std::max(0.0, input.medicareTaxWithheld - regularMedicare));
   result.lineItems = {
       {"8959-1", "Form 8959: total wages and tips", input.wages},
       {"8959-8", "Form 8959: self-employment income", input.selfEmploymentIncome},
@@ -23,6 +27,10 @@ AdditionalMedicareTaxResult computeAdditionalMedicareTax(const AdditionalMedicar
       {"8959-12", "Form 8959: excess over threshold", out.excessIncome},
       {"8959-18", "Form 8959: additional Medicare tax (0.9%)", out.additionalMedicareTax},
   };
+  if (out.additionalMedicareWithholding > 0) {
+    result.lineItems.push_back(
+        {"8959-24", "Form 8959: Additional Medicare Tax withheld by employers", out.additionalMedicareWithholding});
+  }
   return result;
 }
 

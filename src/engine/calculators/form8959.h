@@ -11,6 +11,7 @@ struct AdditionalMedicareTaxInput {
   double wages = 0;                 // Medicare wages and tips, W-2 box 5
   double selfEmploymentIncome = 0;  // net earnings from self-employment
   FilingStatus filingStatus = FilingStatus::Single;
+  double medicareTaxWithheld = 0;  // Σ W-2 box 6 (Part V, line 19)
 };
 
 struct AdditionalMedicareTaxOutput {
@@ -18,11 +19,14 @@ struct AdditionalMedicareTaxOutput {
   double threshold = 0;
   double excessIncome = 0;
   double additionalMedicareTax = 0;
+  // Part V, lines 22 and 24: what the employers withheld beyond the regular 1.45 % Medicare
+  // tax; it is a payment (Form 1040 line 25c).
+  double additionalMedicareWithholding = 0;
 };
 
 struct AdditionalMedicareTaxResult {
   AdditionalMedicareTaxOutput output;
-  LineItems lineItems;  // "8959-1", "8959-8", "8959-10", "8959-11", "8959-12", "8959-18"
+  LineItems lineItems;  // "8959-1", "8959-8", "8959-10", "8959-11", "8959-12", "8959-18", and "8959-24" when positive
 };
 
 // Pure. Rate and thresholds come from the rules. A self-employment loss does not reduce wages.

@@ -13,7 +13,8 @@ constexpr double kCapitalLossLimit = 3'000;
 
 ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& transactions,
                                  std::optional<double> priorYearShortTermCarryover,
-                                 std::optional<double> priorYearLongTermCarryover, std::optional<double> priorYearCarryover) {
+                                 std::optional<double> priorYearLongTermCarryover, std::optional<double> priorYearCarryover,
+                                 double capitalGainDistributions) {
   ScheduleDResult result;
   ScheduleDOutput& out = result.output;
   LineItems& lines = result.lineItems;
@@ -27,6 +28,11 @@ ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& tran
       (gain >= 0 ? out.longTermGain : out.longTermLoss) += std::abs(gain);
       lines.push_back({"D-8", "Schedule D (long-term): " + t.description, gain});
     }
+  }
+
+  if (capitalGainDistributions > 0) {
+    out.longTermGain += capitalGainDistributions;
+    lines.push_back({"D-13", "Schedule D: capital gain distributions", capitalGainDistributions});
   }
 
   // Carryovers are losses by nature; one entered with a minus sign is still a loss.

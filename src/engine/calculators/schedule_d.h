@@ -36,11 +36,12 @@ struct ScheduleDResult {
 // is given. Carryovers count as losses whatever their sign. A net loss is deductible up to
 // 3,000 dollars, short-term losses first; the rest carries forward by term (Capital Loss
 // Carryover Worksheet). The married-filing-separately limit of 1,500 is applied by the
-// federal computation.
+// federal computation. Capital gain distributions (Form 1099-DIV box 2a) are long-term gains of
+// line 13: they net with the year's losses like any other long-term gain.
 ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& transactions,
                                  std::optional<double> priorYearShortTermCarryover = std::nullopt,
                                  std::optional<double> priorYearLongTermCarryover = std::nullopt,
-                                 std::optional<double> priorYearCarryover = std::nullopt);
+                                 std::optional<double> priorYearCarryover = std::nullopt, double capitalGainDistributions = 0);
 
 // The output under its record's key names.
 Json toJson(const ScheduleDOutput& output);

@@ -47,6 +47,7 @@ OMBREL_DESCRIBED(CapitalGainTransaction)
 OMBREL_DESCRIBED(Form8949Sale)
 OMBREL_DESCRIBED(Form1099BTransaction)
 OMBREL_DESCRIBED(GamblingWinning)
+OMBREL_DESCRIBED(VehicleLoanInterest)
 OMBREL_DESCRIBED(EducationStudent)
 OMBREL_DESCRIBED(Distribution1099R)
 OMBREL_DESCRIBED(DepreciableAsset)
@@ -594,6 +595,13 @@ void describeWinning(V& v, GamblingWinning& r) {
 }
 
 template <class V>
+void describeVehicleLoan(V& v, VehicleLoanInterest& r) {
+  v.text("vin", r.vin);
+  v.number("interest", r.interest, kNonNegative);
+  v.text("lender", r.lender);
+}
+
+template <class V>
 void describeStudent(V& v, EducationStudent& r) {
   v.text("name", r.name);
   v.number("qualifiedExpenses", r.qualifiedExpenses, kNonNegative);
@@ -749,6 +757,11 @@ void describeInput(V& v, TaxComputationInput& r) {
   v.number("annualAdvancePTC", r.annualAdvancePTC, kNonNegative);
   v.number("householdSize", r.householdSize, kPositive);
   v.text("residentState", r.residentState);
+  v.number("qualifiedTips", r.qualifiedTips, kNonNegative);
+  v.number("qualifiedTipsInBusiness", r.qualifiedTipsInBusiness, kNonNegative);
+  v.number("qualifiedOvertime", r.qualifiedOvertime, kNonNegative);
+  v.number("qualifiedOvertime1099", r.qualifiedOvertime1099, kNonNegative);
+  v.optionalList("vehicleLoans", r.vehicleLoans);
   v.number("acaMonthsCovered", r.acaMonthsCovered, kMonths);
   v.optionalList("educationStudents", r.educationStudents);
   v.optionalList("form1099RDistributions", r.form1099RDistributions);
@@ -794,6 +807,7 @@ OMBREL_DESCRIBE(CapitalGainTransaction, describeSale)
 OMBREL_DESCRIBE(Form8949Sale, describe8949)
 OMBREL_DESCRIBE(Form1099BTransaction, describe1099B)
 OMBREL_DESCRIBE(GamblingWinning, describeWinning)
+OMBREL_DESCRIBE(VehicleLoanInterest, describeVehicleLoan)
 OMBREL_DESCRIBE(EducationStudent, describeStudent)
 OMBREL_DESCRIBE(Distribution1099R, describe1099R)
 OMBREL_DESCRIBE(DepreciableAsset, describeAsset)

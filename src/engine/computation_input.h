@@ -231,6 +231,13 @@ struct Form1099BTransaction {
   std::optional<double> federalWithholding;
 };
 
+// A loan for a new passenger vehicle for personal use (Schedule 1-A, Part IV).
+struct VehicleLoanInterest {
+  std::string vin;  // the vehicle identification number; a loan without one does not qualify
+  double interest = 0;
+  std::optional<std::string> lender;
+};
+
 struct GamblingWinning {
   std::string payer;
   double winnings = 0;
@@ -393,7 +400,14 @@ struct TaxComputationInput {
   std::optional<double> annualAdvancePTC;
   std::optional<double> householdSize;       // > 0
   std::optional<std::string> residentState;  // two-letter code of the state of residence
-  std::optional<double> acaMonthsCovered;    // 0 to 12
+  // Schedule 1-A sources (2025-2028): qualified tips as an employee and in a business, qualified
+  // overtime premium on W-2s and on 1099s, and passenger vehicle loans.
+  std::optional<double> qualifiedTips;
+  std::optional<double> qualifiedTipsInBusiness;
+  std::optional<double> qualifiedOvertime;
+  std::optional<double> qualifiedOvertime1099;
+  std::vector<VehicleLoanInterest> vehicleLoans;
+  std::optional<double> acaMonthsCovered;  // 0 to 12
   std::vector<EducationStudent> educationStudents;
   std::vector<Distribution1099R> form1099RDistributions;
   std::vector<DepreciableAsset> depreciableAssets;

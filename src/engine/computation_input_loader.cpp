@@ -171,6 +171,17 @@ std::string rentalAddress(const Json& row) {
   return addressText(field(row, "propertyAddress"));
 }
 
+// HSA coverage as the input spells it: "self" for self-only, "family"; nothing for anything
+// else.
+std::optional<std::string> hsaCoverageText(const Json* value) {
+  if (!value || !value->is_string()) return std::nullopt;
+  std::string text = value->get<std::string>();
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (text == "self" || text == "self-only" || text == "selfonly" || text == "self only") return "self";
+  if (text == "family") return "family";
+  return std::nullopt;
+}
+
 std::optional<int> ageAtYearEnd(const std::string& dateOfBirth, int taxYear) {
   const auto year = coerce::birthYear(dateOfBirth);
   if (!year) return std::nullopt;
@@ -609,6 +620,10 @@ class Assembler {
   // Form 2441 Part III) and box 12 code W (employer HSA contributions, Form 8889 line 9).
   void readW2Extras(const std::string& path, const Json& row) {
     m_w2DependentCareBenefits += number(field(row, "dependentCareBenefits"));
+    // Schedule 1-A lines 4a and 14a: the parts of box 1 the employer reports as qualified tips
+    // and qualified overtime premium.
+    m_w2QualifiedTips += number(field(row, "qualifiedTips"));
+    m_w2QualifiedOvertime += number(field(row, "qualifiedOvertime"));
     for (const char* box : {"box12a", "box12b", "box12c", "box12d"}) {
       const std::string code = lower(joinWords(words(text(field(row, std::string(box) + "_code")))));
       if (code == "w") m_w2HsaEmployerContributions += number(field(row, std::string(box) + "_amount"));
@@ -786,6 +801,27 @@ class Assembler {
                 orRows(optionalNumber(field(a, "iraDeduction")), "adjustments/5498", "traditionalIRAContribution"));
     putOptional(m_out, "qbiLossCarryforward", optionalNumber(field(a, "qbiLossCarryforward")));
 
+    // Schedule 1-A: deductions/schedule-1a holds the amounts the taxpayer states; W-2 rows may
+    // carry their own qualified tips and overtime.
+    const Json s1a = m_docs.object("deductions/schedule-1a");
+    const double tips = number(field(s1a, "qualifiedTips")) + m_w2QualifiedTips;
+    const double overtime = number(field(s1a, "qualifiedOvertime")) + m_w2QualifiedOvertime;
+    putPositive(m_out, "qualifiedTips", tips);
+    putPositive(m_out, "qualifiedTipsInBusiness", number(field(s1a, "qualifiedTipsInBusiness")));
+    putPositive(m_out, "qualifiedOvertime", overtime);
+    putPositive(m_out, "qualifiedOvertime1099", number(field(s1a, "qualifiedOvertime1099")));
+    Json loans = Json::array();
+    for (const Json& row : m_docs.rows("deductions/vehicle-loans")) {
+      const double interest = number(field(row, "interest"));
+      if (!(interest > 0)) continue;
+      Json loan = Json::object();
+      loan["vin"] = text(field(row, "vin"));
+      loan["interest"] = interest;
+      if (auto lender = nonEmptyText(field(row, "lender"))) loan["lender"] = *lender;
+      loans.push_back(std::move(loan));
+    }
+    if (!loans.empty()) m_out["vehicleLoans"] = std::move(loans);
+
     if (const Json* sehi = field(a, "selfEmployedHealthInsurance"); sehi && sehi->is_object()) {
       const double premiums = number(field(*sehi, "premiums"));
       if (premiums > 0) {
@@ -805,7 +841,9 @@ class Assembler {
     std::vector<Json> statements = m_docs.rows("adjustments/5498-sa");
     for (Json& row : legacyRows("info", {"hsa"})) statements.push_back(std::move(row));
     double personal = 0, employer = 0;
-    std::string coverage;
+    // Form 8889 line 1: the coverage the adjustments screen states, else the first HSA record
+    // that names it. Nothing stated stays absent, and the return asks for it.
+    std::optional<std::string> coverage = hsaCoverageText(field(m_adjustments, "hsaCoverageType"));
     for (const Json& row : statements) {
       if (!row.is_object()) continue;
       const double fromEmployer = number(field(row, "employerContributions"));
@@ -815,8 +853,7 @@ class Assembler {
       } else {
         personal += std::max(0.0, number(field(row, "totalContributions")) - fromEmployer);
       }
-      const std::string type = text(field(row, "coverageType"));
-      if (coverage.empty() && (type == "self" || type == "family")) coverage = type;
+      if (!coverage) coverage = hsaCoverageText(firstPresent(row, {"hsaCoverageType", "coverageType"}));
     }
     const auto direct = optionalNumber(firstPresent(m_adjustments, {"hsaContributions", "hsaDeduction"}));
     if (direct) {
@@ -824,12 +861,7 @@ class Assembler {
     } else {
       putPositive(m_out, "hsaContributions", personal);
     }
-    // Without a statement that names it, the coverage the user chose in Adjustments.
-    if (const std::string chosen = text(field(m_adjustments, "hsaCoverageType"));
-        coverage.empty() && (chosen == "self" || chosen == "family")) {
-      coverage = chosen;
-    }
-    if (!coverage.empty()) m_out["hsaCoverageType"] = coverage;
+    if (coverage) m_out["hsaCoverageType"] = *coverage;
     // The statements' employer part, else W-2 box 12 code W: both report the same money.
     putPositive(m_out, "hsaEmployerContributions", employer > 0 ? employer : m_w2HsaEmployerContributions);
     if (m_hsaDistributions > 0) {
@@ -1177,6 +1209,7 @@ class Assembler {
   double m_hsaDistributions = 0;
   int m_taxYear = 0;
   Json m_taxpayer, m_adjustments, m_deductions, m_payments, m_credits;
+  double m_w2QualifiedTips = 0, m_w2QualifiedOvertime = 0;
   std::vector<Json> m_scheduleERows;
   std::optional<Json> m_broker;    // income/1099-b as read by the income pass
   std::optional<Json> m_winnings;  // income/w2g

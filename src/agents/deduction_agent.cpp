@@ -152,6 +152,24 @@ std::vector<Finding> runDeductionAgent(const TaxComputationInput& input, const T
                      .irsReference = "IRS Pub 969",
                      .field = "hsaContributions"});
     }
+    // Form 8889 line 1 needs the coverage; the return does not guess it.
+    const bool hasHsa = contributed > 0 || value(input.hsaEmployerContributions) > 0 || value(input.hsaDistributions) > 0;
+    if (hasHsa && !input.hsaCoverageType) {
+      out.push_back({.agent = kDeductionAgent,
+                     .severity = Severity::Warning,
+                     .category = FindingCategory::Compliance,
+                     .title = "Was your HSA coverage self-only or family?",
+                     .description = "Your return has HSA contributions or distributions, but not whether your "
+                                    "high-deductible health plan covered only you or your family. The limit is $" +
+                                    amount(rules.hsa.selfOnly) + " for self-only and $" + amount(rules.hsa.family) +
+                                    " for family coverage; until you answer, the return uses the self-only limit.",
+                     .impact = 0,
+                     .confidence = 0.9,
+                     .code = "HSA-COVERAGE-001",
+                     .recommendation = "Record your HSA coverage type (self-only or family) under Adjustments.",
+                     .irsReference = "Form 8889 line 1; IRC §223(b)(2)",
+                     .field = "hsaCoverageType"});
+    }
   }
 
   {

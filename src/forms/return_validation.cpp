@@ -66,6 +66,13 @@ ValidationResult validateReturn(const TaxComputationInput& input, const LineItem
     addWarning(result, "DED-001", "charitableContributions",
                "Charitable contributions exceed 60% of AGI — this may trigger IRS review");
   }
+  const bool hasHsa = input.hsaContributions.value_or(0) > 0 || input.hsaEmployerContributions.value_or(0) > 0 ||
+                      input.hsaDistributions.value_or(0) > 0;
+  if (hasHsa && !input.hsaCoverageType) {
+    addWarning(result, "HSA-001", "hsaCoverageType",
+               "HSA coverage type is not recorded — choose self-only or family coverage (Form 8889 line 1); the "
+               "self-only limit is used until you do");
+  }
   result.isValid = result.errors.empty();
   return result;
 }

@@ -225,6 +225,25 @@ TEST(DeductionAgent, RulesFireAtTheirThresholds) {
            },
        .code = "MEDICAL-FLOOR-001",
        .fires = false},
+      // Form 8889 line 1: the coverage is asked, never assumed.
+      {.name = "HSA contributions without a coverage type",
+       .setup = [](Household& h) { h.input.hsaContributions = 3000; },
+       .code = "HSA-COVERAGE-001",
+       .impact = 0,
+       .severity = Severity::Warning},
+      {.name = "HSA employer contributions only, no coverage type",
+       .setup = [](Household& h) { h.input.hsaEmployerContributions = 1000; },
+       .code = "HSA-COVERAGE-001",
+       .impact = 0},
+      {.name = "HSA with the coverage recorded",
+       .setup =
+           [](Household& h) {
+             h.input.hsaContributions = 3000;
+             h.input.hsaCoverageType = "self";
+           },
+       .code = "HSA-COVERAGE-001",
+       .fires = false},
+      {.name = "no HSA at all", .setup = [](Household&) {}, .code = "HSA-COVERAGE-001", .fires = false},
   };
   checkRules(&runDeductionAgent, kDeductionAgent, rows);
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "forms/filing_instructions.h"
 #include "forms/return_validation.h"
 
@@ -113,6 +115,33 @@ TEST(ReturnValidation, WarningsForZeroWagesHeavyWithholdingAndLargeGifts) {
   EXPECT_EQ(result.warnings[0].code, "WITH-001");
   EXPECT_FALSE(result.warnings[0].field.has_value());
   EXPECT_EQ(result.warnings[1].code, "DED-001");
+}
+
+TEST(ReturnValidation, HsaWithoutACoverageTypeAsksForIt) {
+  const struct {
+    const char* name;
+    double contributions, employer, distributions;
+    std::optional<std::string> coverage;
+    bool warns;
+  } cases[] = {
+      {"contributions, coverage unknown", 3'000, 0, 0, std::nullopt, true},
+      {"employer contributions only", 0, 1'000, 0, std::nullopt, true},
+      {"distributions only", 0, 0, 500, std::nullopt, true},
+      {"coverage recorded", 3'000, 0, 0, "family", false},
+      {"no HSA", 0, 0, 0, std::nullopt, false},
+  };
+  for (const auto& c : cases) {
+    TaxComputationInput input = validInput();
+    if (c.contributions > 0) input.hsaContributions = c.contributions;
+    if (c.employer > 0) input.hsaEmployerContributions = c.employer;
+    if (c.distributions > 0) input.hsaDistributions = c.distributions;
+    input.hsaCoverageType = c.coverage;
+    const ValidationResult result = validateReturn(input, {});
+    const bool warned = std::any_of(result.warnings.begin(), result.warnings.end(), [](const auto& w) {
+      return w.code == "HSA-001" && w.field == std::optional<std::string>("hsaCoverageType");
+    });
+    EXPECT_EQ(warned, c.warns) << c.name;
+  }
 }
 
 Json federalWith(std::initializer_list<std::pair<const char*, double>> items, Json extra = Json::object()) {

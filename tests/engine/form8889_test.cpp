@@ -108,7 +108,29 @@ TEST(Form8889, LinesAppearOnlyWhenTheyApply) {
 TEST(Form8889, CoverageTypeOfTheInputRecord) {
   EXPECT_EQ(hsaCoverageFrom(std::string("self")), HsaCoverage::SelfOnly);
   EXPECT_EQ(hsaCoverageFrom(std::string("family")), HsaCoverage::Family);
-  EXPECT_EQ(hsaCoverageFrom(std::nullopt), HsaCoverage::Family);
+  EXPECT_EQ(hsaCoverageFrom(std::nullopt), HsaCoverage::Unknown);
+  EXPECT_EQ(hsaCoverageFrom(std::string("other")), HsaCoverage::Unknown);
+}
+
+// Form 8889 line 1 unknown: the deduction stays within the self-only limit (2025: 4,300), and
+// only what exceeds the family limit (8,550) is an excess subject to the 6 % excise tax.
+TEST(Form8889, CoverageNotRecorded) {
+  const struct {
+    const char* name;
+    double personal;
+    double deductible, excess;
+  } cases[] = {
+      {"within self-only", 4'000, 4'000, 0},
+      {"above self-only, within family", 6'000, 4'300, 0},
+      {"above family", 9'000, 4'300, 450},
+  };
+  for (const auto& c : cases) {
+    const HsaResult r = computeForm8889({HsaCoverage::Unknown, 12, 0, c.personal, 0, 0, false, false}, rules(2025));
+    EXPECT_DOUBLE_EQ(r.output.deductibleContribution, c.deductible) << c.name;
+    EXPECT_DOUBLE_EQ(r.output.excessContribution, c.excess) << c.name;
+    EXPECT_EQ(r.lineItems.front().description,
+              "Form 8889: HSA contribution limit (self-only until the coverage type is recorded)");
+  }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ constexpr double kMonthsInYear = 12;
 }  // namespace
 
 HsaCoverage hsaCoverageFrom(const std::optional<std::string>& coverageType) {
-  return coverageType == "self" ? HsaCoverage::SelfOnly : HsaCoverage::Family;
+  if (coverageType == "self") return HsaCoverage::SelfOnly;
+  if (coverageType == "family") return HsaCoverage::Family;
+  return HsaCoverage::Unknown;
 }
 
 HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules) {
@@ -24,11 +26,20 @@ HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules) {
 
   // The limit is prorated by months of coverage, each part rounded to whole dollars as the
   // Form 8889 line 3 worksheet does.
-  const double annual = input.coverageType == HsaCoverage::Family ? rules.hsa.family : rules.hsa.selfOnly;
   const double months = std::clamp(input.monthsCovered, 0.0, kMonthsInYear);
-  out.contributionLimit = wholeDollars(annual * months / kMonthsInYear);
-  if (input.age55OrOlder) out.contributionLimit += wholeDollars(rules.hsa.catchUp55 * months / kMonthsInYear);
-  lines.push_back({"8889-3", "Form 8889: HSA contribution limit", out.contributionLimit});
+  auto limitFor = [&](double annual) {
+    double limit = wholeDollars(annual * months / kMonthsInYear);
+    if (input.age55OrOlder) limit += wholeDollars(rules.hsa.catchUp55 * months / kMonthsInYear);
+    return limit;
+  };
+  const bool unknown = input.coverageType == HsaCoverage::Unknown;
+  out.contributionLimit = limitFor(input.coverageType == HsaCoverage::Family ? rules.hsa.family : rules.hsa.selfOnly);
+  // With the coverage unknown, an excess is only what no coverage would allow.
+  const double excessLimit = unknown ? limitFor(rules.hsa.family) : out.contributionLimit;
+  lines.push_back({"8889-3",
+                   unknown ? "Form 8889: HSA contribution limit (self-only until the coverage type is recorded)"
+                           : "Form 8889: HSA contribution limit",
+                   out.contributionLimit});
 
   const double employer = std::max(0.0, input.employerContributions);
   const double personal = std::max(0.0, input.personalContributions);
@@ -36,7 +47,7 @@ HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules) {
   out.deductibleContribution = std::min(personal, std::max(0.0, out.contributionLimit - employer));
   lines.push_back({"8889-13", "Form 8889: deductible HSA contribution", out.deductibleContribution});
 
-  out.excessContribution = std::max(0.0, employer + personal - out.contributionLimit);
+  out.excessContribution = std::max(0.0, employer + personal - excessLimit);
   out.excessContributionPenalty = cents(kExcessContributionTaxRate * out.excessContribution);
   if (out.excessContribution > 0) {
     lines.push_back({"8889-excess", "Form 8889: excess HSA contribution (subject to 6% excise tax)", out.excessContribution});

@@ -11,7 +11,9 @@
 
 namespace ombrel {
 
-enum class HsaCoverage { SelfOnly, Family };
+// Unknown: the workspace does not say. The deduction then stays within the self-only limit, and
+// only what exceeds even the family limit is an excess contribution, until the taxpayer answers.
+enum class HsaCoverage { SelfOnly, Family, Unknown };
 
 struct HsaInput {
   HsaCoverage coverageType = HsaCoverage::Family;
@@ -40,7 +42,7 @@ struct HsaResult {
   LineItems lineItems;
 };
 
-// Coverage type of the input record: "self" is self-only, anything else (and absence) family.
+// Coverage type of the input record: "self" is self-only, "family" family, absence unknown.
 HsaCoverage hsaCoverageFrom(const std::optional<std::string>& coverageType);
 
 // Pure. The limits come from the rules.

@@ -223,7 +223,10 @@ TaxRules parseRules(const Json& document) {
       });
   rules.premiumTaxCredit = section<PremiumTaxCredit>(document, "premiumTaxCredit", premiumTaxCredit);
   {
-    const Json& sc = required(document, "", "southCarolina");
+    // null is the file's way to say the year's figures are not yet known; absence is an error.
+    const auto found = document.find("southCarolina");
+    if (found == document.end()) fail("southCarolina", "required");
+    const Json& sc = *found;
     if (!sc.is_null()) {
       const std::string p = "southCarolina";
       object(sc, p);

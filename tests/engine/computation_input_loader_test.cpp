@@ -91,7 +91,7 @@ TEST(ComputationInputLoader, PeopleDependentsAndAgeBoundaries) {
   EXPECT_EQ(input["primary"]["firstName"], "Ada");
   EXPECT_EQ(input["primary"]["ssn"], "111-22-3333") << "an empty primarySSN falls back to ssn";
   EXPECT_EQ(input["primary"]["isOver65"], true) << "born 1960-06-30: 65 at the end of 2025";
-  EXPECT_EQ(input["spouse"]["isOver65"], false) << "born 1961-01-01: 64";
+  EXPECT_EQ(input["spouse"]["isOver65"], true) << "born 1961-01-01: 65 on December 31, 2025, the day before the birthday";
   EXPECT_EQ(input["spouse"]["ssn"], "222-33-4444");
   const Json& dependents = input["dependents"];
   ASSERT_EQ(dependents.size(), 5u);

@@ -41,7 +41,7 @@ TEST(EngineCommands, ComputeReturnAnswersWithoutAnnouncingASave) {
   currentWorkspace().setRoot(previousRoot);
 
   ASSERT_TRUE(computed.ok()) << computed.error();
-  EXPECT_EQ(computed->at("federal").at("refundOrOwed"), -71.5);
+  EXPECT_EQ(computed->at("federal").at("refundOrOwed"), -75);  // tax 5,075 from the Tax Table
   EXPECT_EQ(computed->at("residentState"), "SC");
   EXPECT_EQ(saves, 0);
 }

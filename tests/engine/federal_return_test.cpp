@@ -186,10 +186,12 @@ TEST(FederalReturn, AlternativeMinimumTaxAddsBackTheDeductionTaken) {
   };
   // 2025 single, wages 100,000, AMT adjustments 100,000; exemption 88,100, 26% below 239,100.
   const std::vector<Row> rows = {
-      // TI 84,250, tax 13,449.00; AMTI 84,250 + 15,750 + 100,000 = 200,000 -> 29,094.00.
-      {"the standard deduction is added back (Form 6251 line 2a)", 0, 0, 15'645},
-      // TI 68,000, tax 9,874.00; AMTI 68,000 + 12,000 taxes + 100,000 = 180,000 -> 23,894.00.
-      {"itemized: the Schedule A taxes are added back", 12'000, 20'000, 14'020},
+      // TI 84,250, Tax Table 13,455 (row midpoint 84,275); AMTI 84,250 + 15,750 + 100,000 =
+      // 200,000 -> 29,094.00.
+      {"the standard deduction is added back (Form 6251 line 2a)", 0, 0, 15'639},
+      // TI 68,000, Tax Table 9,880 (midpoint 68,025); AMTI 68,000 + 12,000 taxes + 100,000 =
+      // 180,000 -> 23,894.00.
+      {"itemized: the Schedule A taxes are added back", 12'000, 20'000, 14'014},
   };
   for (const Row& row : rows) {
     Json input = baseInput();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/money.h"
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -250,13 +252,15 @@ TEST(FederalReturn, NetSection1231GainIsTaxedAtCapitalGainRates) {
   EXPECT_DOUBLE_EQ(result.taxableIncome, 150'000 - 15'750);
   const LineItem* tax = result.findLine("16");
   EXPECT_EQ(tax->description, "Tax (Qualified Dividend/LTCG worksheet)");
-  // Ordinary part 34,250 by the brackets; 14,100 of the gain at 0 % (up to 48,350), 85,900 at 15 %.
-  EXPECT_NEAR(tax->value, bracketTax(34'250, FilingStatus::Single, rules) + 0.15 * 85'900, 0.005);
+  // Ordinary part 34,250 from the Tax Table (midpoint 34,275); 14,100 of the gain at 0 % (up to
+  // 48,350), 85,900 at 15 %.
+  EXPECT_NEAR(tax->value, wholeDollars(bracketTax(34'275, FilingStatus::Single, rules)) + 0.15 * 85'900, 0.005);
 }
 
 TEST(FederalReturn, CleanEnergyCarryforwardKeepsWhatTheChildCreditLeavesUnused) {
-  // 40,000 of wages, single, one child: tax 2,671.50, of which the 2,200 child credit takes
-  // first; the 3,000 clean energy credit can use the 471.50 left and carries 2,528.50 forward.
+  // 40,000 of wages, single, one child: Tax Table tax 2,675 (row 24,250-24,300), of which the
+  // 2,200 child credit takes first; the 3,000 clean energy credit can use the 475 left and
+  // carries 2,525 forward.
   Json input = baseInput();
   input["w2s"] = Json::parse(R"([{"employer": "Harbor", "wages": 40000, "fedWithholding": 0, "ssWages": 40000,
       "ssTax": 0, "medicareWages": 40000, "medicareTax": 0}])");
@@ -265,12 +269,12 @@ TEST(FederalReturn, CleanEnergyCarryforwardKeepsWhatTheChildCreditLeavesUnused) 
   input["childTaxCreditQualifying"] = 1;
   input["energyCredits"] = {{"solarElectric", 10'000}};
   const TaxComputationResult result = compute(input);
-  EXPECT_DOUBLE_EQ(result.findLine("16")->value, 2'671.50);
+  EXPECT_DOUBLE_EQ(result.findLine("16")->value, 2'675);
   ASSERT_TRUE(result.unusedCleanEnergyCarryforward);
-  EXPECT_DOUBLE_EQ(*result.unusedCleanEnergyCarryforward, 2'528.50);
+  EXPECT_DOUBLE_EQ(*result.unusedCleanEnergyCarryforward, 2'525);
   const LineItem* carryforward = result.findLine("5695-CFW");
   ASSERT_NE(carryforward, nullptr);
-  EXPECT_DOUBLE_EQ(carryforward->value, 2'528.50);
+  EXPECT_DOUBLE_EQ(carryforward->value, 2'525);
   EXPECT_DOUBLE_EQ(result.findLine("24")->value, 0);
 }
 

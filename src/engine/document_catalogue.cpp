@@ -144,7 +144,7 @@ DocumentType form1099Int() {
       F("fedWithholding", "Box 4: Federal income tax withheld", kCurrency).reaches("income1099Int[].fedWithholding"),
       F("investmentExpenses", "Box 5: Investment expenses", kCurrency).kept(kNotDeductible),
       F("foreignTaxPaid", "Box 6: Foreign tax paid", kCurrency).kept(kNotComputedYet),
-      F("taxExemptInterest", "Box 8: Tax-exempt interest", kCurrency).kept("reported on Form 1040 line 2a, not taxed"),
+      F("taxExemptInterest", "Box 8: Tax-exempt interest", kCurrency).reaches("income1099Int[].taxExemptInterest"),
       F("privateBondInterest", "Box 9: Private activity bond interest", kCurrency).reaches("amtAdjustments"),
   };
   return t;

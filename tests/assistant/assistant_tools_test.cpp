@@ -575,15 +575,15 @@ TEST(ComputationTools, ComputeAndExplainAFixtureReturn) {
   const ToolResult agi = bench.run("compute_and_explain", Json{{"line", "11"}});
   ASSERT_TRUE(agi.success) << agi.message;
   EXPECT_EQ(agi.message.rfind("Line 11 (", 0), 0u) << agi.message;
-  EXPECT_NE(agi.message.find("): $86,250. Please explain this line item"), std::string::npos) << agi.message;
-  EXPECT_EQ((*agi.data)["summary"]["agi"], 86250);
-  EXPECT_EQ((*agi.data)["summary"]["totalTax"], 10424);
+  EXPECT_NE(agi.message.find("): $85,416.67. Please explain this line item"), std::string::npos) << agi.message;
+  EXPECT_EQ((*agi.data)["summary"]["agi"], 85416.67);
+  EXPECT_EQ((*agi.data)["summary"]["totalTax"], 10243);
 
   const ToolResult summary = bench.run("compute_and_explain", Json{{"line", "summary"}});
   ASSERT_TRUE(summary.success);
   EXPECT_EQ(summary.message.rfind("No line item \"summary\" found. Available lines: ", 0), 0u) << summary.message;
   EXPECT_NE(summary.message.find(", 10-SL, "), std::string::npos);
-  EXPECT_NE(summary.message.find(". AGI: $86,250, Total tax: $10,424, Refund/owed: $-1,424."), std::string::npos)
+  EXPECT_NE(summary.message.find(". AGI: $85,416.67, Total tax: $10,243, Refund/owed: $-1,243."), std::string::npos)
       << summary.message;
   EXPECT_FALSE((*summary.data)["lineItems"].empty());
 

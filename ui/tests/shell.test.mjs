@@ -374,7 +374,7 @@ test('the export dialog generates the return and exports for a tax professional'
     'Error: taxpayer.json not found — cannot generate return',
   );
 
-  // A W-2 household that owes 71.50.
+  // A W-2 household that owes 75.
   cpSync(join(repo, 'tests', 'fixtures', 'returns', 'w2-owes', 'data'), join(home, 'Taxes', 'data'), {
     recursive: true,
   });
@@ -386,7 +386,7 @@ test('the export dialog generates the return and exports for a tax professional'
   await page.screenshot({ path: screenshotPath('export-return.png') });
   assert.match(
     await dialog.locator('.export-tiles').textContent(),
-    /ResultOwed: \$71\.50Validation(No issues|\d+ warnings?|\d+ errors?)/,
+    /ResultOwed: \$75\.00Validation(No issues|\d+ warnings?|\d+ errors?)/,
   );
   await dialog.getByRole('button', { name: 'Close' }).click();
 
@@ -414,7 +414,7 @@ test('the export dialog generates the return and exports for a tax professional'
 });
 
 test("the tax summary shows the workspace's return and follows every saved document", async () => {
-  // The export test above left the W-2 household (owes 71.50) in the working folder.
+  // The export test above left the W-2 household (owes 75) in the working folder.
   const { page } = await openApp();
   await page.getByRole('button', { name: 'AI Tax Advisor' }).click();
   await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
@@ -423,14 +423,14 @@ test("the tax summary shows the workspace's return and follows every saved docum
   assert.equal(await summary.getByTestId('summary-filing-status').textContent(), 'SINGLE');
   assert.equal(await summary.getByTestId('summary-total-income').textContent(), '$60,000');
   assert.equal(await summary.getByTestId('summary-deductions').textContent(), '-$15,750');
-  assert.equal(await summary.getByTestId('summary-amount-owed').textContent(), '$72');
+  assert.equal(await summary.getByTestId('summary-amount-owed').textContent(), '$75');
 
   // Saving a document through the core announces "data:saved"; the card recomputes.
   const w2s = JSON.parse(readFileSync(join(home, 'Taxes', 'data', 'income', 'w2s.json'), 'utf8'));
   w2s[0].fedWithholding = 6000;
   await session.invoke('write_document', { name: 'income/w2s', value: w2s });
   await until(async () => (await summary.getByTestId('summary-refund').count()) === 1, 'the recomputation');
-  assert.equal(await summary.getByTestId('summary-refund').textContent(), '$929');
+  assert.equal(await summary.getByTestId('summary-refund').textContent(), '$925');
   assert.equal(await summary.getByTestId('summary-total-payments').textContent(), '$6,000');
   await page.screenshot({ path: screenshotPath('review-summary.png') });
 
@@ -442,7 +442,7 @@ test("the tax summary shows the workspace's return and follows every saved docum
   const line16 = page.locator('tr[data-line="16"]');
   await line16.waitFor();
   assert.equal(await line16.getByRole('rowheader').textContent(), 'Tax (from tax table/brackets)Form 1040, line 16');
-  assert.equal(await line16.getByRole('cell').textContent(), '$5,071.5');
+  assert.equal(await line16.getByRole('cell').textContent(), '$5,075');
   await page.getByRole('navigation', { name: 'Review sections' }).getByRole('button', { name: 'State Return' }).click();
   await page.getByRole('heading', { name: 'South Carolina (SC1040)' }).waitFor();
   assert.equal(

@@ -11,6 +11,7 @@
 
 #include "engine/computation_input_loader.h"
 #include "engine/tax_rules.h"
+#include "engine/tax_table.h"
 #include "engine/workspace_return.h"
 #include "frame/workspace_store.h"
 #include "support/test_support.h"
@@ -422,6 +423,61 @@ TEST(FederalReturn, EarnedIncomeCreditAgeTestCountsTheDayBeforeTheBirthday) {
     input["primary"]["dateOfBirth"] = row.dateOfBirth;
     input["w2s"] = Json::array({w2(8'000, 8'000)});
     EXPECT_EQ(lineValue(compute(input), "27") > 0, row.credit) << row.dateOfBirth;
+  }
+}
+
+TEST(FederalReturn, CapitalGainDistributionsNetOnScheduleDLine13) {
+  struct Row {
+    const char* situation;
+    double shortTerm;  // one sale's gain (negative: loss)
+    double longTerm;
+    double priorCarryover;
+    double distributions;
+    double line7;
+    double carryover;
+    double longTermGainTaxedAtCapitalRates;  // Schedule D lines 15 and 16, the smaller, not below 0
+  };
+  const std::vector<Row> rows = {
+      {"short-term loss larger than the distributions", -10'000, 0, 0, 5'000, -3'000, 2'000, 0},
+      {"long-term loss absorbs the distributions", 10'000, -8'000, 0, 5'000, 7'000, 0, 0},
+      {"distributions beside a long-term gain", 0, 4'000, 0, 5'000, 9'000, 0, 9'000},
+      {"a carried-over loss nets with the distributions alone", 0, 0, 6'000, 5'000, -1'000, 0, 0},
+      {"distributions without Schedule D go to line 7", 0, 0, 0, 5'000, 5'000, 0, 5'000},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    // Wages put the ordinary income above the 0 % band, so every preferential dollar is at 15 %.
+    input["w2s"] = Json::array({w2(100'000, 100'000)});
+    input["income1099Div"] = Json::array(
+        {Json{{"payer", "Fund"}, {"ordinaryDividends", 0}, {"qualifiedDividends", 0}, {"capitalGainDist", row.distributions}}});
+    Json sales = Json::array();
+    auto sale = [&](double gain, bool shortTerm) {
+      sales.push_back(Json{{"description", shortTerm ? "Short" : "Long"},
+                           {"dateSold", "2025-06-01"},
+                           {"proceeds", 20'000 + gain},
+                           {"costBasis", 20'000},
+                           {"isShortTerm", shortTerm}});
+    };
+    if (row.shortTerm != 0) sale(row.shortTerm, true);
+    if (row.longTerm != 0) sale(row.longTerm, false);
+    input["capitalGainTransactions"] = sales;
+    if (row.priorCarryover > 0) input["capitalLossCarryover"] = row.priorCarryover;
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(lineValue(result, "7"), row.line7) << row.situation;
+    EXPECT_DOUBLE_EQ(result.scheduleD ? result.scheduleD->carryoverToNextYear : 0.0, row.carryover) << row.situation;
+    // Tax on the ordinary part from the Tax Table plus 15 % of the preferential gain (the
+    // qualified dividends and capital gain tax worksheet, all above the 0 % band here).
+    const double taxable = result.taxableIncome;
+    const double preferential = row.longTermGainTaxedAtCapitalRates;
+    if (preferential == 0) {
+      EXPECT_DOUBLE_EQ(lineValue(result, "16"), taxFromTableOrBrackets(taxable, FilingStatus::Single, **rulesForYear(2025)))
+          << row.situation;
+    } else {
+      EXPECT_DOUBLE_EQ(
+          lineValue(result, "16"),
+          taxFromTableOrBrackets(taxable - preferential, FilingStatus::Single, **rulesForYear(2025)) + preferential * 0.15)
+          << row.situation;
+    }
   }
 }
 

@@ -135,10 +135,11 @@ void qualifiedBusinessIncomeDeduction(FederalWorksheet& w) {
   const std::vector<QbiItem> items = qbiItems(w);
 
   // Long-term gain taxed at the capital-gain rates: Schedule D's net long-term gain up to its
-  // net gain, plus capital gain distributions, plus the net §1231 gain of Form 4797, which is
-  // long-term capital gain (IRC §1231(a)(1)) and reaches Schedule D line 11 on the paper forms.
+  // net gain (capital gain distributions included, line 13), plus the net §1231 gain of Form
+  // 4797, which is long-term capital gain (IRC §1231(a)(1)) and reaches Schedule D line 11 on
+  // the paper forms. Without Schedule D the distributions alone (Form 1040 line 7).
   f.longTermGain = std::max(0.0, std::min(income.netLongTerm + income.gain1231, income.netCapital + income.gain1231)) +
-                   income.capitalGainDistributions;
+                   (w.schedules.scheduleD ? 0.0 : income.capitalGainDistributions);
 
   const double taxableBeforeQbi = std::max(0.0, cents(w.adjustments.agi - f.deduction));
   const double netCapitalGainPlusQd = f.longTermGain + income.qualifiedDividends;

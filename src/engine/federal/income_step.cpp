@@ -99,8 +99,13 @@ void investmentAndWageIncome(FederalWorksheet& w) {
 
   f.netCapital = s.scheduleD ? s.scheduleD->output.netCapitalGainOrLoss : 0.0;
   f.netLongTerm = s.scheduleD ? s.scheduleD->output.netLongTerm : 0.0;
-  f.capital = f.capitalGainDistributions + f.gain1231;
-  if (s.scheduleD) f.capital += f.netCapital > 0 ? f.netCapital : -s.scheduleD->output.deductibleLoss;
+  // With Schedule D the distributions are inside its net (line 13); without it they are line 7.
+  f.capital = f.gain1231;
+  if (s.scheduleD) {
+    f.capital += f.netCapital > 0 ? f.netCapital : -s.scheduleD->output.deductibleLoss;
+  } else {
+    f.capital += f.capitalGainDistributions;
+  }
   if (s.scheduleD || f.capitalGainDistributions > 0 || f.gain1231 > 0) w.add("7", "Capital gain or (loss)", f.capital);
 }
 
@@ -176,8 +181,8 @@ void taxableSocialSecurity(FederalWorksheet& w) {
   if (f.socialSecurity <= 0) return;
   // Social Security Benefits Worksheet line 4 adds tax-exempt interest (Form 1040 line 2a),
   // IRC §86(b)(2)(B).
-  const double provisional = f.wages + f.interest + f.taxExemptInterest + f.ordinaryDividends + f.capital + s.businessProfit + f.taxableDistributions +
-                             f.ordinary4797 + s.hsaTaxableDistribution + f.rental + f.socialSecurity / 2;
+  const double provisional = f.wages + f.interest + f.taxExemptInterest + f.ordinaryDividends + f.capital + s.businessProfit +
+                             f.taxableDistributions + f.ordinary4797 + s.hsaTaxableDistribution + f.rental + f.socialSecurity / 2;
   const double base1 = w.isMfj ? kSocialSecurityBase1Mfj : kSocialSecurityBase1;
   const double base2 = w.isMfj ? kSocialSecurityBase2Mfj : kSocialSecurityBase2;
   double taxable = 0;

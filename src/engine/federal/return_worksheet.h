@@ -39,6 +39,7 @@ struct ScheduleFigures {
   K1SummaryResult k1;
   std::vector<CapitalGainTransaction> sales;  // every sale that reaches Schedule D
   double accruedMarketDiscount = 0;           // 1099-B box 1f, taxed as interest
+  double capitalGainDistributions = 0;        // Σ 1099-DIV box 2a: Schedule D line 13 when there is one
   double primaryWages = 0, spouseWages = 0, primarySsWages = 0, spouseSsWages = 0;
   double wagesTotal = 0;
   double medicareWagesTotal = 0;  // W-2 box 5, box 1 where box 5 is missing

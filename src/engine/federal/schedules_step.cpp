@@ -114,8 +114,8 @@ void solveFormGraph(FederalWorksheet& w) {
   }
   if (s.hasScheduleD) {
     graph.registerForm({"ScheduleD", {}, [&](const TaxComputationInput& in, const FormGraph::Results&) {
-                          return std::any(
-                              computeScheduleD(s.sales, std::nullopt, std::nullopt, in.capitalLossCarryover.value_or(0.0)));
+                          return std::any(computeScheduleD(s.sales, std::nullopt, std::nullopt,
+                                                           in.capitalLossCarryover.value_or(0.0), s.capitalGainDistributions));
                         }});
   }
   if (s.hasSelfEmployment) {
@@ -192,7 +192,11 @@ void schedulesStep(FederalWorksheet& w) {
   s.hasSelfEmployment = s.hasScheduleC || s.k1.output.selfEmploymentEarnings != 0;
 
   collectScheduleDSales(input, s);
-  s.hasScheduleD = !input.capitalGainTransactions.empty() || !input.form8949Sales.empty() || !input.form1099BTransactions.empty();
+  // Capital gain distributions net with the year's sales and any carried-over loss on Schedule D
+  // line 13; without either they go straight to Form 1040 line 7.
+  for (const Dividend1099& d : input.income1099Div) s.capitalGainDistributions += d.capitalGainDist.value_or(0.0);
+  s.hasScheduleD = !input.capitalGainTransactions.empty() || !input.form8949Sales.empty() ||
+                   !input.form1099BTransactions.empty() || input.capitalLossCarryover.value_or(0.0) != 0;
   s.hasForm8889 = input.hsaContributions.value_or(0.0) > 0 || input.hsaDistributions.value_or(0.0) > 0;
 
   for (const W2Entry& w2 : input.w2s) {

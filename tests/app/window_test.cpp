@@ -76,6 +76,7 @@ QString awaitPromise(QWebEnginePage* page, const QString& promise) {
 TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
   TempDir home;
   ScopedEnv homeEnv("HOME", home.path());
+  ScopedEnv liveEnv("OMBREL_GEMINI_LIVE_URL", "ws://127.0.0.1:4321");
   application();
 
   MainWindow window(commandTable());
@@ -95,9 +96,12 @@ TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
   EXPECT_EQ(window.url().toString(), "ombrel://app/index.html");
 
   QWebEnginePage* page = window.page();
-  EXPECT_TRUE(evaluate(page, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content")
-                  .toString()
-                  .startsWith("default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline';"));
+  const QString policy =
+      evaluate(page, "document.querySelector('meta[http-equiv=\"Content-Security-Policy\"]').content").toString();
+  EXPECT_TRUE(policy.startsWith("default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline';"));
+  // The voice advisor may reach this run's live endpoint, and no other.
+  EXPECT_TRUE(policy.endsWith(" ws://127.0.0.1:4321")) << policy.toStdString();
+  EXPECT_FALSE(policy.contains("generativelanguage")) << policy.toStdString();
 
   const QString configPath = QString::fromStdString(home.path() + "/.ombrel/config.json");
   EXPECT_EQ(awaitPromise(page, "window.__OMBREL_HOST__.invoke('get_user_config_path', {})"), "ok:\"" + configPath + "\"");
@@ -139,6 +143,30 @@ TEST(WindowTest, FolderWatcherReportsRenamedAndRewrittenFiles) {
   ASSERT_TRUE(waitUntil([&] { return reports == 2; }));
   EXPECT_EQ(watchFolderWithQt(FolderWatch{dir.file("missing"), nullptr, 50, [] {}}), nullptr);
 }
+
+struct PermissionCase {
+  const char* name;
+  const char* origin;
+  QWebEnginePage::Feature feature;
+  bool offered;
+};
+
+class MicrophonePermission : public ::testing::TestWithParam<PermissionCase> {};
+
+TEST_P(MicrophonePermission, OnlyTheAppsOwnPageMayBeOfferedTheMicrophone) {
+  const auto& c = GetParam();
+  EXPECT_EQ(microphoneMayBeOffered(QUrl(QString::fromUtf8(c.origin)), c.feature), c.offered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, MicrophonePermission,
+    ::testing::Values(PermissionCase{"AppPageMicrophone", "ombrel://app", QWebEnginePage::MediaAudioCapture, true},
+                      PermissionCase{"AppPageCamera", "ombrel://app", QWebEnginePage::MediaVideoCapture, false},
+                      PermissionCase{"AppPageCameraAndMicrophone", "ombrel://app", QWebEnginePage::MediaAudioVideoCapture, false},
+                      PermissionCase{"AppPageLocation", "ombrel://app", QWebEnginePage::Geolocation, false},
+                      PermissionCase{"OtherHostOfTheScheme", "ombrel://other", QWebEnginePage::MediaAudioCapture, false},
+                      PermissionCase{"WebSite", "https://example.com", QWebEnginePage::MediaAudioCapture, false}),
+    [](const ::testing::TestParamInfo<PermissionCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ombrel

@@ -85,8 +85,16 @@ test('a conversation: setup, greeting, audio, a masked tool round trip, mute, a 
   await page.getByText('Click the mic to start a conversation').waitFor();
   await page.screenshot({ path: screenshotPath('voice-empty.png') });
 
+  // The page may reach this run's live endpoint and no other.
+  const policy = await page.evaluate(
+    () => document.querySelector('meta[http-equiv="Content-Security-Policy"]').content,
+  );
+  assert.ok(policy.endsWith(` ${live.url}`), policy);
+  assert.ok(!policy.includes('generativelanguage'), policy);
+
+  // Pressing start twice quickly opens one session.
   const before = live.connections.length;
-  await page.getByRole('button', { name: 'Start conversation' }).click();
+  await page.getByRole('button', { name: 'Start conversation' }).dblclick();
   const connection = await newConnection(before);
   assert.match(connection.path, /BidiGenerateContent\?key=test-gemini-key$/);
 
@@ -262,5 +270,53 @@ test('a refused microphone is shown and the session it opened is closed without 
     await page.screenshot({ path: screenshotPath('voice-microphone-refused.png') });
   } finally {
     await refusing.close();
+  }
+});
+
+test('a service that does not answer within 15 seconds is reported; its late answer is still used', async () => {
+  live.behaviour.holdSetup = true;
+  try {
+    const { page } = await openApp();
+    await nav(page, 'Voice Advisor').click();
+    const before = live.connections.length;
+    await page.getByRole('button', { name: 'Start conversation' }).click();
+    const connection = await newConnection(before);
+    await transcript(page)
+      .getByText('Error: Voice session connection timed out', { exact: true })
+      .waitFor({ timeout: 25_000 });
+    await page.screenshot({ path: screenshotPath('voice-timed-out.png') });
+    live.completeSetup(connection);
+    await page.getByText('Listening...').waitFor();
+    await live.waitFor(() => connection.messages.find((m) => m.realtimeInput?.text === GREETING), 'the greeting');
+    await page.getByRole('button', { name: 'Stop conversation' }).click();
+    await live.waitFor(() => (connection.closed ? true : undefined), 'the close');
+    await page.close();
+  } finally {
+    live.behaviour.holdSetup = false;
+  }
+});
+
+test('a start still connecting can be cancelled without an error', async () => {
+  live.behaviour.holdSetup = true;
+  try {
+    const { page } = await openApp();
+    await nav(page, 'Voice Advisor').click();
+    const before = live.connections.length;
+    await page.getByRole('button', { name: 'Start conversation' }).click();
+    const connection = await newConnection(before);
+    await page.getByText('Connecting…').waitFor();
+    await page.getByRole('button', { name: 'Cancel', exact: true }).click();
+    await page.getByText('Click the mic to start a conversation').waitFor();
+    await page.getByText('Start a conversation with Zeru').waitFor();
+    // The client library cannot drop a socket before its setup is answered; once it is, the
+    // cancelled session is closed at once and never used.
+    live.completeSetup(connection);
+    await live.waitFor(() => (connection.closed ? true : undefined), 'the close');
+    assert.equal(connection.messages.filter((m) => m.realtimeInput).length, 0);
+    await page.waitForTimeout(300);
+    assert.equal(await page.getByRole('alert').count(), 0);
+    await page.close();
+  } finally {
+    live.behaviour.holdSetup = false;
   }
 });

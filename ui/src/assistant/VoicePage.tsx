@@ -90,6 +90,11 @@ export function VoicePage() {
         >
           {isActive ? '⏹' : '🎙️'}
         </button>
+        {isStarting && (
+          <button type="button" className="voice-cancel" onClick={voice.stop}>
+            Cancel
+          </button>
+        )}
         {isActive && (
           <span className="voice-recording">
             <span className="voice-dot" aria-hidden="true" />

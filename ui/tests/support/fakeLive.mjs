@@ -36,6 +36,8 @@ export async function startFakeLive() {
   await new Promise((resolve) => server.once('listening', resolve));
   const connections = [];
   const waiters = [];
+  // While true, a setup is recorded but not answered (a service that does not respond).
+  const behaviour = { holdSetup: false };
 
   const check = () => {
     for (const waiter of [...waiters]) {
@@ -54,7 +56,7 @@ export async function startFakeLive() {
     socket.on('message', (data) => {
       const message = JSON.parse(String(data));
       connection.messages.push(message);
-      if (message.setup) socket.send(JSON.stringify({ setupComplete: {} }));
+      if (message.setup && !behaviour.holdSetup) socket.send(JSON.stringify({ setupComplete: {} }));
       check();
     });
     socket.on('close', () => {
@@ -68,6 +70,8 @@ export async function startFakeLive() {
   return {
     url: `ws://127.0.0.1:${server.address().port}`,
     connections,
+    behaviour,
+    completeSetup: (connection) => connection.socket.send(JSON.stringify({ setupComplete: {} })),
     // Resolves with find()'s first defined answer, checked after every event.
     waitFor(find, what, timeoutMs = 15_000) {
       const found = find();

@@ -177,10 +177,9 @@ export async function startVoiceSession(callbacks: VoiceCallbacks): Promise<bool
           outputAudioTranscription: {},
         },
         callbacks: {
-          onopen: () => {
-            window.clearTimeout(timer);
-            appLog.info('voice', 'Gemini Live session opened');
-          },
+          // The timer runs on until the service has answered the setup: an open socket that never
+          // answers is no connection.
+          onopen: () => appLog.info('voice', 'Gemini Live session opened'),
           onmessage: (message) => {
             handling = handling
               .then(() => handleMessage(message, connection, ready, callbacks))
@@ -213,6 +212,7 @@ export async function startVoiceSession(callbacks: VoiceCallbacks): Promise<bool
         }
         return false;
       }
+      window.clearTimeout(timer);
       connection.session = session;
       resolveReady(session);
       session.sendRealtimeInput({ text: VOICE_GREETING });

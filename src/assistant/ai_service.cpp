@@ -7,6 +7,7 @@
 #include "assistant/openrouter_provider.h"
 #include "assistant/redact_pii.h"
 #include "core/app_log.h"
+#include "core/process.h"
 #include "frame/app_config.h"
 #include "host/native_config_host.h"
 
@@ -20,9 +21,13 @@ const char* const kSecurityPreamble =
 const char* const kAiDeclinedMessage =
     "AI assistance is turned off: you declined sending data to a remote AI provider. You can turn it on in Settings.";
 
+const char* const kNoAiProviderMessage =
+    "No AI provider configured. Install the Claude CLI, or enter an OpenRouter or Anthropic API key in AI Settings.";
+
 namespace {
 
 constexpr const char* kScope = "ai";
+constexpr const char* kClaudeProgram = "claude";
 
 // A text field of the record; absent, null, another type or "" all read as nothing.
 std::string textField(const Json& config, const char* key) {
@@ -50,7 +55,7 @@ std::string preparePrompt(const std::string& prompt) {
 AiService::AiService(AiConfigSource config, AiEndpointSettings settings)
     : m_config(std::move(config)), m_settings(std::move(settings)) {}
 
-std::shared_ptr<const AiProvider> AiService::select(const Json& config) const {
+AiService::Selection AiService::select(const Json& config) const {
   const std::string chosen = textField(config, "aiProvider");
   const std::string model = textField(config, "aiModel");
   const std::string openRouterKey = textField(config, "openrouterApiKey");
@@ -59,17 +64,20 @@ std::shared_ptr<const AiProvider> AiService::select(const Json& config) const {
   if (!chosen.empty()) {
     if (chosen == "claude-cli") {
       appLog::info(kScope, "Using Claude Code CLI provider (from config)");
-      return std::make_shared<ClaudeCliProvider>(model.empty() ? ClaudeCliProvider::kDefaultModel : model);
+      return {std::make_shared<ClaudeCliProvider>(model.empty() ? ClaudeCliProvider::kDefaultModel : model),
+              findOnSearchPath(kClaudeProgram).has_value()};
     }
     if (chosen == "openrouter" && !openRouterKey.empty()) {
       appLog::info(kScope, "Using OpenRouter provider (from config)");
-      return std::make_shared<OpenRouterProvider>(openRouterKey, model.empty() ? OpenRouterProvider::kDefaultModel : model,
-                                                  m_settings);
+      return {std::make_shared<OpenRouterProvider>(openRouterKey, model.empty() ? OpenRouterProvider::kDefaultModel : model,
+                                                   m_settings),
+              true};
     }
     if (chosen == "anthropic" && !anthropicKey.empty()) {
       appLog::info(kScope, "Using Anthropic API provider (from config)");
-      return std::make_shared<AnthropicApiProvider>(anthropicKey, model.empty() ? AnthropicApiProvider::kDefaultModel : model,
-                                                    m_settings);
+      return {std::make_shared<AnthropicApiProvider>(anthropicKey, model.empty() ? AnthropicApiProvider::kDefaultModel : model,
+                                                     m_settings),
+              true};
     }
     appLog::warn(kScope, "Configured provider \"" + chosen + "\" is missing required credentials; falling back to auto-detect");
   }
@@ -79,29 +87,37 @@ std::shared_ptr<const AiProvider> AiService::select(const Json& config) const {
   auto cli = std::make_shared<ClaudeCliProvider>();
   if (cli->isAvailable()) {
     appLog::info(kScope, "Using Claude Code CLI provider");
-    return cli;
+    return {cli, true};
   }
   if (!openRouterKey.empty()) {
     appLog::info(kScope, "Using OpenRouter provider");
-    return std::make_shared<OpenRouterProvider>(openRouterKey, OpenRouterProvider::kDefaultModel, m_settings);
+    return {std::make_shared<OpenRouterProvider>(openRouterKey, OpenRouterProvider::kDefaultModel, m_settings), true};
   }
   if (!anthropicKey.empty()) {
     appLog::info(kScope, "Using Anthropic API provider");
-    return std::make_shared<AnthropicApiProvider>(anthropicKey, AnthropicApiProvider::kDefaultModel, m_settings);
+    return {std::make_shared<AnthropicApiProvider>(anthropicKey, AnthropicApiProvider::kDefaultModel, m_settings), true};
   }
   appLog::warn(kScope,
                "No AI provider detected: install the Claude CLI or enter an OpenRouter or Anthropic API key in "
                "Settings. Falling back to the Claude CLI.");
-  return cli;
+  return {cli, false};
 }
 
 std::shared_ptr<const AiProvider> AiService::provider() {
-  std::promise<std::shared_ptr<const AiProvider>> promise;
-  std::shared_future<std::shared_ptr<const AiProvider>> running;
+  return selection().provider;
+}
+
+bool AiService::providerReady() {
+  return selection().ready;
+}
+
+AiService::Selection AiService::selection() {
+  std::promise<Selection> promise;
+  std::shared_future<Selection> running;
   std::uint64_t generation = 0;
   {
     std::lock_guard lock(m_mutex);
-    if (m_selected) return m_selected;
+    if (m_selected) return *m_selected;
     if (m_selecting) {
       running = *m_selecting;
     } else {
@@ -149,8 +165,9 @@ CompletionResult AiService::run(const std::string& prompt,
     if (consent != config.end() && consent->is_boolean() && !consent->get<bool>()) {
       return {"", kAiDeclinedMessage, 1};
     }
-    const auto chosen = provider();
-    const auto reply = call(*chosen, preparePrompt(prompt));
+    const Selection chosen = selection();
+    if (!chosen.ready) return {"", kNoAiProviderMessage, 1};
+    const auto reply = call(*chosen.provider, preparePrompt(prompt));
     if (!reply) return {"", reply.error(), 1};
     return {reply.value(), "", 0};
   } catch (...) {
@@ -183,6 +200,11 @@ AiService& aiService() {
 
 std::shared_ptr<const AiProvider> getAiProvider() {
   return aiService().provider();
+}
+Json aiProviderStatus() {
+  Json status = aiService().provider()->info();
+  status["ready"] = aiService().providerReady();
+  return status;
 }
 void resetAiProvider() {
   aiService().reset();

@@ -9,6 +9,10 @@
 // its credential is present; otherwise the Claude CLI when "claude --version" works, then
 // OpenRouter, then Anthropic when their keys are set; otherwise the Claude CLI anyway, whose
 // calls then fail with its own error. The choice is kept until reset.
+//
+// A selected provider is "ready" when it can answer: the Claude CLI when its program is found,
+// an HTTP provider when its key is set. Completions refuse to start without a ready provider and
+// say so (kNoAiProviderMessage) instead of failing later with the CLI's spawn error.
 
 #include <cstdint>
 #include <functional>
@@ -28,6 +32,9 @@ namespace ombrel {
 extern const char* const kSecurityPreamble;
 // The error text of a completion the user declined in the consent dialog.
 extern const char* const kAiDeclinedMessage;
+// The error text of a completion when no provider can answer: no `claude` program on the search
+// path and no API key stored.
+extern const char* const kNoAiProviderMessage;
 
 // The configuration record the service reads (`aiProvider`, `aiModel`, `openrouterApiKey`,
 // `anthropicApiKey`, `aiConsentGiven`). The application passes its AppConfigStore; tests pass
@@ -41,6 +48,8 @@ class AiService {
   // The selected provider, selecting it on first use. Callers that arrive while a selection
   // runs wait for that one selection. Never fails for missing credentials.
   std::shared_ptr<const AiProvider> provider();
+  // Whether the selected provider can answer (selecting it first if needed).
+  bool providerReady();
   // Forgets the selection (also one still running), so the next use reads the configuration
   // again: how a change in the AI settings takes effect.
   void reset();
@@ -53,15 +62,20 @@ class AiService {
                           const std::function<void(const std::string& error)>& onError);
 
  private:
-  std::shared_ptr<const AiProvider> select(const Json& config) const;
+  struct Selection {
+    std::shared_ptr<const AiProvider> provider;
+    bool ready = false;
+  };
+  Selection select(const Json& config) const;
+  Selection selection();
   CompletionResult run(const std::string& prompt,
                        const std::function<Result<std::string>(const AiProvider&, const std::string&)>& call);
 
   AiConfigSource m_config;
   AiEndpointSettings m_settings;
   std::mutex m_mutex;
-  std::shared_ptr<const AiProvider> m_selected;
-  std::optional<std::shared_future<std::shared_ptr<const AiProvider>>> m_selecting;
+  std::optional<Selection> m_selected;
+  std::optional<std::shared_future<Selection>> m_selecting;
   std::uint64_t m_generation = 0;  // moves on at each reset, so a stale selection is not kept
 };
 
@@ -72,6 +86,8 @@ std::string preparePrompt(const std::string& prompt);
 AiService& aiService();
 
 std::shared_ptr<const AiProvider> getAiProvider();
+// The provider's {id, name, type, model} and "ready": whether it can answer.
+Json aiProviderStatus();
 void resetAiProvider();
 CompletionResult runCompletion(const std::string& prompt);
 CompletionResult runStreamingCompletion(const std::string& prompt, const ChunkCallback& onChunk,

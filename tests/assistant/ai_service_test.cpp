@@ -179,12 +179,12 @@ TEST(AiService, DeclinedConsentSendsNothing) {
   EXPECT_EQ(unanswered.complete("hi").code, 0);
 }
 
-TEST(AiService, WithNothingInstalledEveryCompletionFailsWithTheCliText) {
+TEST(AiService, WithNothingInstalledEveryCompletionSaysNoProviderIsConfigured) {
   StandInClaude noClaude;
   if (findOnSearchPath("claude")) GTEST_SKIP() << "a real claude is installed in /usr/bin";
   AiService service([] { return Json::object(); }, builtInAiEndpointSettings());
   const CompletionResult result = service.complete("hi");
-  EXPECT_EQ(result.toJson(), (Json{{"stdout", ""}, {"stderr", "claude was not found on the search path"}, {"code", 1}}));
+  EXPECT_EQ(result.toJson(), (Json{{"stdout", ""}, {"stderr", kNoAiProviderMessage}, {"code", 1}}));
 }
 
 TEST(AiService, AFailingConfigurationReadIsACode1Result) {

@@ -1,10 +1,14 @@
 // Commands of the assistant subsystem for the front end: the selected AI provider, completions
-// (streamed ones deliver their pieces as host events) and masking.
+// (streamed ones deliver their pieces as host events), chat turns, the Agent Tasks catalogue and
+// masking.
 
 #include <mutex>
+#include <stdexcept>
 
+#include "assistant/agent_tasks.h"
 #include "assistant/ai_service.h"
 #include "assistant/assistant_tools.h"
+#include "assistant/chat_turn.h"
 #include "assistant/checklist_file.h"
 #include "assistant/redact_pii.h"
 #include "assistant/tax_advisor_page.h"
@@ -38,6 +42,23 @@ AssistantProfileSession& assistantProfile() {
   return profile;
 }
 
+// What the assistant's tools work on; the chat panel and the voice session share it.
+AssistantToolContext toolContext() {
+  return AssistantToolContext{currentWorkspace(), eventBus(), assistantProfile(), workspaceTaxYear(currentWorkspace())};
+}
+
+// Chat turns and streamed completions the user stopped, by their ids.
+StopRequests& stopRequests() {
+  static StopRequests requests;
+  return requests;
+}
+
+// Thrown from a streamed piece's callback once the user stopped the request: it ends an HTTP
+// transfer at once, and the CLI provider stops passing pieces on.
+struct StreamStopped : std::runtime_error {
+  StreamStopped() : std::runtime_error("Stopped.") {}
+};
+
 }  // namespace
 
 void registerAssistantCommands(CommandTable& table) {
@@ -63,7 +84,8 @@ void registerAssistantCommands(CommandTable& table) {
     assistantProfile().session = std::move(session);
     return ok(toJson(result));
   });
-  table.add("ai_provider_info", {}, [](const Json&) { return ok(getAiProvider()->info()); });
+  // {id, name, type, model, ready}: "ready" is false when no provider can answer.
+  table.add("ai_provider_info", {}, [](const Json&) { return ok(aiProviderStatus()); });
   table.add("reset_ai_provider", {}, [](const Json&) {
     resetAiProvider();
     return ok();
@@ -77,21 +99,43 @@ void registerAssistantCommands(CommandTable& table) {
     const CompletionResult result = runStreamingCompletion(
         args.at("prompt").get<std::string>(),
         [&](const std::string& chunk) {
+          if (stopRequests().stopped(requestId)) throw StreamStopped();
           eventBus().emit(kAiChunkEvent, Json{{"requestId", requestId}, {"chunk", chunk}});
         },
         [&](const std::string& error) {
           eventBus().emit(kAiErrorEvent, Json{{"requestId", requestId}, {"error", error}});
         });
+    stopRequests().finish(requestId);
     return ok(result.toJson());
   });
+  // Stops a streamed completion or a chat turn: no more pieces are sent, and a reply that still
+  // arrives runs no tools.
+  table.add("stop_ai_request", {{"requestId"}}, [](const CommandArgs& args) {
+    stopRequests().stop(args.text("requestId"));
+    return ok();
+  });
+  // One chat turn: {messages: [{role, content}...]} ending with the new user message, and an id
+  // for stop_ai_request. Answers {reply}; fails with the text the panel shows after "Error: ".
+  table.add("chat_turn", {{"messages", ArgKind::Any}, {"requestId", ArgKind::Text, Presence::Optional}},
+            [](const CommandArgs& args) -> Result<Json> {
+              const auto messages = chatMessagesFromJson(args.json("messages"));
+              if (!messages) return Result<Json>::failure(messages.error());
+              const std::string requestId = args.textOr("requestId", "");
+              auto reply = runChatTurn(aiService(), toolContext(), *messages,
+                                       [&] { return !requestId.empty() && stopRequests().stopped(requestId); });
+              if (!requestId.empty()) stopRequests().finish(requestId);
+              if (!reply) return Result<Json>::failure(reply.error());
+              return ok(Json{{"reply", *reply}});
+            });
+  // The Agent Tasks page's fixed tasks, their years following the return's tax year.
+  table.add("agent_tasks", {}, [](const Json&) { return ok(agentTaskCatalogue(workspaceTaxYear(currentWorkspace()))); });
   // The assistant's tools, shared by the chat panel and the voice session. With "masked" true the
   // result comes back through redactPii, as it is handed to a model.
   table.add("assistant_tool_declarations", {}, [](const Json&) { return ok(assistantToolDeclarations()); });
   table.add("execute_assistant_tool",
             {{"name"}, {"args", ArgKind::Any, Presence::Optional}, {"masked", ArgKind::Boolean, Presence::Optional}},
             [](const CommandArgs& args) {
-              const AssistantToolContext context{currentWorkspace(), eventBus(), assistantProfile(),
-                                                 workspaceTaxYear(currentWorkspace())};
+              const AssistantToolContext context = toolContext();
               const Json given = args.has("args") ? args.json("args") : Json::object();
               const Json result = toJson(runAssistantTool(context, args.text("name"), given));
               return ok(args.has("masked") && args.flag("masked") ? redactPii(result) : result);

@@ -8,6 +8,7 @@
 // - browser mode: HTTP to the local server, the per-run token in the X-Ombrel-Token header,
 //   host events as a server-sent event stream.
 
+import type { AgentTask } from './assistant/agentTasks';
 import type { AdvisorAnswer, AdvisorView } from './assistant/taxAdvisor';
 import type { ChecklistFile, ChecklistStats } from './assistant/checklist';
 import type { ReviewResult } from './agents/review';
@@ -122,7 +123,14 @@ export interface Commands {
   packet_preview: Command<{ width: number; first?: number; count?: number }, PacketPreview>;
   review_progress: Command<NoArgs, Record<string, boolean>>;
   // the assistant and reading documents
-  ai_provider_info: Command<NoArgs, { name?: string }>;
+  ai_provider_info: Command<NoArgs, { id?: string; name?: string; ready?: boolean }>;
+  chat_turn: Command<{ messages: { role: string; content: string }[]; requestId?: string }, { reply: string }>;
+  run_streaming_completion: Command<
+    { prompt: string; requestId: string },
+    { stdout: string; stderr: string; code: number }
+  >;
+  stop_ai_request: Command<{ requestId: string }, null>;
+  agent_tasks: Command<NoArgs, AgentTask[]>;
   reset_ai_provider: Command<NoArgs, null>;
   probe_ocr_capability: Command<NoArgs, OcrStatus>;
   install_ocr_support: Command<NoArgs, null>;

@@ -48,6 +48,9 @@ function givePrograms({ home, env }) {
     ].join('\n'),
   );
   chmodSync(join(home, 'bin', 'brew'), 0o755);
+  // The user's Claude CLI, so the consent dialog has a provider that can answer to name.
+  writeFileSync(join(home, 'bin', 'claude'), '#!/bin/sh\n[ "$1" = --version ] && echo "1.0.0 (Claude Code)"\n');
+  chmodSync(join(home, 'bin', 'claude'), 0o755);
   env.PATH = `${join(home, 'bin')}:${process.env.PATH}`;
 }
 
@@ -171,7 +174,7 @@ test('the navigation bar and "navigate:to" requests move between pages and revie
 test('keyboard shortcuts: Ctrl+Shift+E exports, Ctrl+E does not, Ctrl+1 and Ctrl+3 change pages, Alt cancels', async () => {
   const { page } = await openApp();
   const exportDialog = page.getByRole('dialog', { name: 'Export Tax Return' });
-  const chat = page.getByRole('complementary', { name: 'AI Chat' });
+  const chat = page.getByRole('complementary', { name: 'Tax AI Assistant' });
 
   await page.keyboard.press('Control+Shift+E');
   await exportDialog.waitFor();
@@ -184,7 +187,7 @@ test('keyboard shortcuts: Ctrl+Shift+E exports, Ctrl+E does not, Ctrl+1 and Ctrl
   await chat.waitFor();
   assert.equal(await exportDialog.count(), 0);
   await page.keyboard.press('Control+J');
-  await chat.waitFor({ state: 'detached' });
+  await chat.waitFor({ state: 'hidden' });
 
   await page.keyboard.press('Control+3');
   await page.getByRole('heading', { name: 'Agent Tasks', level: 1 }).waitFor();

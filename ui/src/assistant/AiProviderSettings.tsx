@@ -5,6 +5,7 @@ import { useEffect, useId, useRef, useState, type ReactNode } from 'react';
 import { invoke } from '../bridge';
 import { appLog } from '../frame/appLog';
 import { setAppConfigValue, type AppConfig } from '../frame/appConfig';
+import { aiProviderStatus, forgetAiProviderStatus, NO_AI_PROVIDER } from './aiProvider';
 
 export const PROVIDER_CHOICES = [
   { value: '', label: 'Auto-detect' },
@@ -112,9 +113,11 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
       await setAppConfigValue('geminiModel', fields.geminiModel.trim() || DEFAULT_GEMINI_MODEL);
       await setAppConfigValue('geminiVoice', fields.geminiVoice);
       await invoke('reset_ai_provider');
-      invoke('ai_provider_info').then(
-        (info) => appLog.info('settings', 'AI provider re-selected:', info?.name ?? ''),
-        () => undefined,
+      forgetAiProviderStatus();
+      void aiProviderStatus().then((status) =>
+        status.ready
+          ? appLog.info('settings', 'AI provider re-selected:', status.name ?? '')
+          : appLog.warn('settings', NO_AI_PROVIDER),
       );
       setSave({ kind: 'saved' });
       clearTimer.current = window.setTimeout(() => setSave({ kind: 'idle' }), 2000);

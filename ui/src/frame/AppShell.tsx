@@ -51,7 +51,6 @@ function Shell({ voice }: { voice: VoiceController }) {
   const [ocrAvailable, setOcrAvailable] = useState<boolean | null>(null);
   const [ocrDialogOpen, setOcrDialogOpen] = useState(false);
   const [consentOpen, setConsentOpen] = useState(false);
-  const [consentProvider, setConsentProvider] = useState('claude-cli');
   const [theme, setTheme] = useState<Theme>('system');
   const started = useRef(false);
   const onboardedRef = useRef<boolean | null>(null);
@@ -70,7 +69,6 @@ function Shell({ voice }: { voice: VoiceController }) {
           setOnboarded(false);
           return;
         }
-        if (typeof config.aiProvider === 'string' && config.aiProvider) setConsentProvider(config.aiProvider);
         setTheme(asTheme(config.theme));
         const isOnboarded = config.onboarded === true;
         if (isOnboarded && config.aiConsentGiven === undefined) setConsentOpen(true);
@@ -219,7 +217,7 @@ function Shell({ voice }: { voice: VoiceController }) {
       <ChatPanel open={chatOpen} onClose={() => setChatOpen(false)} />
       <ExportDialog open={exportOpen} stats={stats} onClose={() => setExportOpen(false)} />
       <OcrDialog open={ocrDialogOpen} onClose={closeOcrDialog} />
-      <ConsentDialog open={consentOpen} provider={consentProvider} onClose={() => setConsentOpen(false)} />
+      <ConsentDialog open={consentOpen} onClose={() => setConsentOpen(false)} />
       {voiceControl}
     </div>
   );

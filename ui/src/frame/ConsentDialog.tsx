@@ -1,6 +1,7 @@
 // The AI consent notice (IRC §7216): shown once to an onboarded user who never answered. Remote
 // AI stays off until the user consents; declining also turns the voice advisor off.
 import { Fragment, useState } from 'react';
+import { NO_AI_PROVIDER, useAiProviderStatus, type AiProviderStatus } from '../assistant/aiProvider';
 import { appLog } from './appLog';
 import { setAppConfigValue } from './appConfig';
 import { Modal } from './Modal';
@@ -19,23 +20,38 @@ export function providerLabel(provider: string | null | undefined): string {
   return PROVIDER_LABELS[provider] ?? provider;
 }
 
+// The recipient named to the user: the provider that would answer now, or none.
+export function recipientLabel(status: AiProviderStatus | null): string {
+  if (status === null) return '…';
+  return status.ready && status.id ? providerLabel(status.id) : NO_AI_PROVIDER;
+}
+
+// Records the user's answer, with its time and recipient ("local-only" when declined). Declining
+// also turns the voice advisor off.
+export async function saveAiConsent(given: boolean, status: AiProviderStatus | null): Promise<void> {
+  await setAppConfigValue('aiConsentGiven', given);
+  await setAppConfigValue('aiConsentTimestamp', new Date().toISOString());
+  await setAppConfigValue(
+    'aiConsentProvider',
+    given ? (status?.ready && status.id ? status.id : 'none') : 'local-only',
+  );
+  if (!given) await setAppConfigValue('voiceEnabled', false);
+}
+
 interface ConsentDialogProps {
   open: boolean;
-  provider: string;
   onClose: () => void;
 }
 
-export function ConsentDialog({ open, provider, onClose }: ConsentDialogProps) {
+export function ConsentDialog({ open, onClose }: ConsentDialogProps) {
   const [saving, setSaving] = useState(false);
+  const status = useAiProviderStatus();
   if (!open) return null;
 
   const answer = async (given: boolean) => {
     setSaving(true);
     try {
-      await setAppConfigValue('aiConsentGiven', given);
-      await setAppConfigValue('aiConsentTimestamp', new Date().toISOString());
-      await setAppConfigValue('aiConsentProvider', given ? provider : 'local-only');
-      if (!given) await setAppConfigValue('voiceEnabled', false);
+      await saveAiConsent(given, status);
       onClose();
     } catch (error) {
       appLog.error('app', 'saving the AI consent failed:', String(error));
@@ -77,7 +93,7 @@ export function ConsentDialog({ open, provider, onClose }: ConsentDialogProps) {
           </tr>
           <tr>
             <th scope="row">Selected AI Recipient:</th>
-            <td data-testid="consent-recipient">{providerLabel(provider)}</td>
+            <td data-testid="consent-recipient">{recipientLabel(status)}</td>
           </tr>
           <tr>
             <th scope="row">Purpose:</th>

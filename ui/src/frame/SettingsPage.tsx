@@ -2,6 +2,7 @@
 // document import. It reads the configuration afresh each time it opens, so it shows what was
 // last saved.
 import { useEffect, useState } from 'react';
+import { AiConsentSettings } from '../assistant/AiConsentSettings';
 import { AiProviderSettings } from '../assistant/AiProviderSettings';
 import { appLog } from './appLog';
 import { loadAppConfig, type AppConfig } from './appConfig';
@@ -43,6 +44,7 @@ export function SettingsPage({ ocrAvailable, onConfigureOcr }: SettingsPageProps
             workingDirectory={typeof config.workingDirectory === 'string' ? config.workingDirectory : undefined}
           />
           <AiProviderSettings config={config} />
+          <AiConsentSettings config={config} />
           <DebugLoggingSettings />
           <OcrSupportCard available={ocrAvailable} onConfigure={onConfigureOcr} />
           <ImportDocumentCard />

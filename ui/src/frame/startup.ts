@@ -1,6 +1,7 @@
 // The shell's four start-up requests, started together. Each settles on its own; only the
 // configuration decides what the root shows.
 import { invoke } from '../bridge';
+import { aiProviderStatus, NO_AI_PROVIDER } from '../assistant/aiProvider';
 import { isOcrAvailable } from '../intake/ocr';
 import { appLog } from './appLog';
 import { loadAppConfig, setWorkspaceRoot, type AppConfig } from './appConfig';
@@ -16,10 +17,10 @@ export interface StartupHandlers {
   onConfig: (config: AppConfig | null) => void;
 }
 
+// Logs the provider that will answer, or that none can.
 export function selectAiProvider(): Promise<void> {
-  return invoke('ai_provider_info').then(
-    (info) => appLog.info('app', 'AI provider ready:', info?.name ?? ''),
-    () => undefined,
+  return aiProviderStatus().then((status) =>
+    status.ready ? appLog.info('app', 'AI provider ready:', status.name ?? '') : appLog.warn('app', NO_AI_PROVIDER),
   );
 }
 

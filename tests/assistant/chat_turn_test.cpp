@@ -77,7 +77,9 @@ class ChatReplies : public ::testing::TestWithParam<ReplyRow> {};
 TEST_P(ChatReplies, RunTheToolBlocksAndShowTheirResultsInPlace) {
   const ReplyRow& row = GetParam();
   ChatBench bench;
-  if (!row.taxpayer.is_null()) ASSERT_TRUE(bench.workspace.writeDocument("taxpayer", row.taxpayer));
+  if (!row.taxpayer.is_null()) {
+    ASSERT_TRUE(bench.workspace.writeDocument("taxpayer", row.taxpayer));
+  }
   bench.saved.clear();
   const auto shown = bench.turn(row.reply);
   ASSERT_TRUE(shown) << shown.error();

@@ -129,22 +129,39 @@ test('a conversation: setup, greeting, audio, a masked tool round trip, mute, a 
   live.turnComplete(connection);
   await transcript(page).getByText("Hi, I'm Zeru, your tax advisor.", { exact: true }).waitFor();
 
-  // The user's words as heard, then two tool calls in one message, answered in order and masked.
+  // What the user says between two pieces of the model's speech splits it into two entries.
+  live.says(connection, 'Shall we start');
+  live.heard(connection, 'Yes');
+  live.says(connection, 'Great.');
+  live.turnComplete(connection);
+  await transcript(page).getByText('Great.', { exact: true }).waitFor();
+  await transcript(page).getByText('Shall we start', { exact: true }).waitFor();
+  await transcript(page).getByText('Yes', { exact: true }).waitFor();
+
+  // The user's words as heard, then three tool calls in one message, answered one by one in
+  // order and masked; an unknown tool still gets its answer.
   live.heard(connection, 'How far along');
   live.heard(connection, ' is my checklist?');
   await transcript(page).getByText('How far along is my checklist?', { exact: true }).waitFor();
   live.callsTools(connection, [
     { id: 'call-1', name: 'get_checklist_status', args: {} },
     { id: 'call-2', name: 'get_checklist_status', args: { section: 'income' } },
+    { id: 'call-x', name: 'no_such_tool' },
   ]);
   const responses = await live.waitFor(() => {
     const sent = connection.messages.filter((m) => m.toolResponse);
-    return sent.length >= 2 ? sent.map((m) => m.toolResponse.functionResponses) : undefined;
-  }, 'two tool responses');
+    return sent.length >= 3 ? sent.map((m) => m.toolResponse.functionResponses) : undefined;
+  }, 'three tool responses');
   assert.deepEqual(
     responses.map((list) => list.map((r) => [r.id, r.name, r.response.success])),
-    [[['call-1', 'get_checklist_status', true]], [['call-2', 'get_checklist_status', true]]],
+    [
+      [['call-1', 'get_checklist_status', true]],
+      [['call-2', 'get_checklist_status', true]],
+      [['call-x', 'no_such_tool', false]],
+    ],
   );
+  assert.equal(responses[2][0].response.message, 'Unknown tool: no_such_tool');
+  await transcript(page).getByText('no_such_tool: Unknown tool: no_such_tool', { exact: true }).waitFor();
   const sentText = JSON.stringify(responses);
   assert.ok(!sentText.includes(SSN), 'the social security number reached the model');
   assert.ok(sentText.includes('XXX-XX-6789'), sentText);

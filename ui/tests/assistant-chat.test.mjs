@@ -205,15 +205,21 @@ test('Agent Tasks: fixed and custom tasks stream their output as it arrives; a r
     'Scanning ~/Downloads and ~/Documents outside the working directory is disabled by default.',
   );
 
-  plan.push({ pieces: ['## Loaded documents\n', '- W-2 from **Acme**\n', '- 1099-INT from Bank'], gapMs: 400 });
+  plan.push({
+    pieces: ['## Loaded documents\n', '- W-2 from **Acme**\n', '- 1099-INT from [Bank](https://bank.example)'],
+    gapMs: 400,
+  });
   await grid.getByRole('button', { name: /Analyze Document/ }).click();
   const run = page.locator('.agent-run').first();
   const output = run.getByLabel('Task output');
-  await output.getByText('## Loaded documents').waitFor();
+  await output.getByRole('heading', { name: 'Loaded documents', level: 2 }).waitFor();
   assert.equal(await run.locator('.status-word').textContent(), 'running');
   await page.screenshot({ path: screenshotPath('agent-tasks-streaming.png') });
   await run.locator('.status-word').getByText('completed').waitFor();
-  assert.equal(await output.textContent(), '## Loaded documents\n- W-2 from **Acme**\n- 1099-INT from Bank');
+  // Markdown as it arrives; a link in the output stays text.
+  assert.deepEqual(await output.getByRole('listitem').allTextContents(), ['W-2 from Acme', '1099-INT from Bank']);
+  assert.equal(await output.locator('strong').textContent(), 'Acme');
+  assert.equal(await output.getByRole('link').count(), 0);
   assert.match(await run.locator('.run-times').textContent(), /^\d.* → \d/);
   assert.match(prompts.at(-1), /Summarize the key tax document fields currently loaded in this return/);
 
@@ -281,7 +287,7 @@ test('without any AI provider every AI action says so in place; consent names no
   await page.getByRole('button', { name: 'Run' }).click();
   const run = page.locator('.agent-run').first();
   await run.locator('.status-word').getByText('failed').waitFor();
-  assert.match(await run.getByLabel('Task output').textContent(), /^\n\[stderr\] No AI provider configured\./);
+  assert.match(await run.getByLabel('Task output').textContent(), /^\[stderr\] No AI provider configured\./);
   assert.equal(prompts.length, requestsBefore); // nothing was sent anywhere
 
   await page.locator('.agent-tasks-page').getByRole('button', { name: 'Open AI Settings' }).click();

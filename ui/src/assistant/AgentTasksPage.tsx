@@ -1,6 +1,8 @@
 // The Agent Tasks page: read-only analysis tasks and custom instructions run through the
 // selected AI provider, their output shown as it arrives.
 import { useEffect, useState, type FormEvent } from 'react';
+import Markdown, { type Components } from 'react-markdown';
+import remarkGfm from 'remark-gfm';
 import { invoke } from '../bridge';
 import { appLog } from '../frame/appLog';
 import { loadAppConfig } from '../frame/appConfig';
@@ -16,6 +18,13 @@ import {
   type AgentTask,
   type AgentTaskRun,
 } from './agentTasks';
+
+// A model's output is shown, never followed: links stay text (a click would take the window away
+// from the application) and images are not fetched.
+const OUTPUT_COMPONENTS: Components = {
+  a: ({ children }) => <span className="output-link">{children}</span>,
+  img: ({ alt }) => <span>{alt ?? ''}</span>,
+};
 
 function localTime(date: Date): string {
   return date.toLocaleTimeString();
@@ -37,9 +46,11 @@ function RunCard({ run }: { run: AgentTaskRun }) {
         )}
       </header>
       <p className="run-prompt">{run.prompt}</p>
-      <pre className="run-output" aria-label="Task output">
-        {run.output}
-      </pre>
+      <div className="run-output" aria-label="Task output">
+        <Markdown remarkPlugins={[remarkGfm]} components={OUTPUT_COMPONENTS}>
+          {run.output}
+        </Markdown>
+      </div>
     </article>
   );
 }

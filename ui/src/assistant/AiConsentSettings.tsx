@@ -50,7 +50,7 @@ export function AiConsentSettings({ config }: { config: AppConfig }) {
       <p data-testid="consent-state">
         {given === true &&
           `You consented${answeredOn(timestamp)} to sending redacted prompts to your AI provider (${recipientLabel(status)}).`}
-        {given === false && `Remote AI is off${answeredOn(timestamp)}: nothing is sent to an AI provider.`}
+        {given === false && `Remote AI is off: nothing is sent to an AI provider (declined${answeredOn(timestamp)}).`}
         {given === undefined &&
           'You have not answered the AI consent notice yet. Remote AI features stay available until you do.'}
       </p>

@@ -5,7 +5,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { readFileSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { screenshotPath, startSession } from './support/ombrel.mjs';
 
@@ -301,4 +301,31 @@ test('without any AI provider every AI action says so in place; consent names no
   assert.equal(await consentBlock.getByRole('button', { name: 'Revoke Consent' }).count(), 0);
   await consentBlock.screenshot({ path: screenshotPath('ai-consent-revoked.png') });
   await page.close();
+});
+
+test('consent is asked right after onboarding completes', async () => {
+  const fresh = await startSession({ prefix: 'ombrel-fresh-', config: null });
+  try {
+    const existing = join(fresh.home, 'Taxes');
+    mkdirSync(join(existing, 'data'), { recursive: true });
+    writeFileSync(join(existing, 'data', 'taxpayer.json'), JSON.stringify({ taxYear: YEAR, filingStatus: 'single' }));
+    const { page } = await fresh.open();
+    await page.getByRole('button', { name: 'Get Started' }).click();
+    const typed = page.getByLabel('Folder path');
+    await typed.fill(existing);
+    await typed.press('Enter');
+    await page.getByRole('button', { name: 'Use this workspace' }).click();
+    await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+    const consent = page.getByRole('dialog', {
+      name: 'Tax Return Information Disclosure & AI Consent (IRC §7216 Notice)',
+    });
+    await consent.waitFor();
+    await consent.getByRole('button', { name: 'Keep Local-Only (Disable Remote AI)' }).click();
+    await consent.waitFor({ state: 'detached' });
+    const config = JSON.parse(readFileSync(join(fresh.home, '.ombrel', 'config.json'), 'utf8'));
+    assert.equal(config.aiConsentGiven, false);
+    await page.close();
+  } finally {
+    await fresh.stop();
+  }
 });

@@ -190,7 +190,11 @@ test('a conversation: setup, greeting, audio, a masked tool round trip, mute, a 
   await page.getByRole('button', { name: 'Stop voice advisor' }).waitFor();
   live.heard(connection, 'Are you still there?');
   await page.locator('.voice-control').getByText('Are you still there?').waitFor();
+  // With the chat panel open the control moves beside it and can still be pressed.
+  await page.keyboard.press('Control+j');
+  await page.getByRole('button', { name: 'Stop voice advisor' }).click({ trial: true, timeout: 2000 });
   await page.screenshot({ path: screenshotPath('voice-floating.png') });
+  await page.keyboard.press('Control+j');
   // The model sends the user back to the voice page with a tool.
   live.callsTools(connection, [{ id: 'call-3', name: 'navigate_to', args: { page: 'voice' } }]);
   await page.getByRole('heading', { name: 'Tax Advisor — Zeru' }).waitFor();

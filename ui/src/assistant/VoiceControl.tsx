@@ -4,13 +4,14 @@
 import { useVoice } from './voice/VoiceContext';
 import './Voice.css';
 
-export function VoiceControl({ loading }: { loading: boolean }) {
+// `besideChat`: the chat panel is open on the right, and the control moves to its left.
+export function VoiceControl({ loading, besideChat = false }: { loading: boolean; besideChat?: boolean }) {
   const { voice, state } = useVoice();
   const { isActive, isStarting, isMuted, isThinking, currentUserSpeech, activeTool, lastError } = state;
   const note = isThinking ? (activeTool ? `Running: ${activeTool}...` : 'Thinking...') : '';
   const label = isActive ? 'Stop voice advisor' : 'Start voice advisor';
   return (
-    <div className="voice-control" aria-label="Voice advisor">
+    <div className={`voice-control${besideChat ? ' voice-control-beside-chat' : ''}`} aria-label="Voice advisor">
       {isActive && (currentUserSpeech || note) && (
         <div className="voice-control-note" aria-live="polite">
           {currentUserSpeech && <span className="voice-control-speech">{currentUserSpeech}</span>}

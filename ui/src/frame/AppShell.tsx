@@ -159,7 +159,7 @@ function Shell({ voice }: { voice: VoiceController }) {
   };
 
   const showVoiceControl = !(onboarded === true && page === 'voice');
-  const voiceControl = showVoiceControl ? <VoiceControl loading={onboarded === null} /> : null;
+  const voiceControl = showVoiceControl ? <VoiceControl loading={onboarded === null} besideChat={chatOpen} /> : null;
 
   if (onboarded === null) {
     return (

@@ -29,7 +29,8 @@ inline constexpr std::string_view kTotalIncome = "9";
 inline constexpr std::string_view kAdjustments = "10";
 inline constexpr std::string_view kAgi = "11";
 inline constexpr std::string_view kDeduction = "12";
-inline constexpr std::string_view kQbiDeduction = "13";
+inline constexpr std::string_view kQbiDeduction = "13";  // printed on line 13a
+inline constexpr std::string_view kSchedule1ADeduction = "13b";
 inline constexpr std::string_view kDeductionsTotal = "14";
 inline constexpr std::string_view kTaxableIncome = "15";
 inline constexpr std::string_view kTax = "16";
@@ -57,7 +58,7 @@ inline constexpr std::string_view kRefund = "35a";
 inline constexpr std::string_view kAmountOwed = "37";
 
 // Every Form 1040 line the computation can emit, in form order.
-inline constexpr std::array<std::string_view, 44> kForm1040Lines = {
+inline constexpr std::array<std::string_view, 45> kForm1040Lines = {
     kWages,
     kTotalWages,
     kTaxExemptInterest,
@@ -77,6 +78,7 @@ inline constexpr std::array<std::string_view, 44> kForm1040Lines = {
     kAgi,
     kDeduction,
     kQbiDeduction,
+    kSchedule1ADeduction,
     kDeductionsTotal,
     kTaxableIncome,
     kTax,

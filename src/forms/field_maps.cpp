@@ -93,9 +93,9 @@ std::vector<FieldMapRow> form1040() {
   }
   // The computation's bare identifiers are Form 1040's own lines. Where the 2025 form splits a
   // line, the amount goes on the lettered line that carries it: 7 on 7a, 11 on 11a (AGI), 12 on
-  // 12e (the deduction), 13 on 13a (QBI), 27 on 27a (EIC). Line 11b repeats the AGI at the top
+  // 12e (the deduction), 13 on 13a (QBI), 27 on 27a (EIC); 13b is Schedule 1-A's total. Line 11b repeats the AGI at the top
   // of page 2.
-  static const std::array<std::pair<const char*, const char*>, 53> kLines = {{
+  static const std::array<std::pair<const char*, const char*>, 54> kLines = {{
       {"1a", "Page1[0].f1_47[0]"},  {"1b", "Page1[0].f1_48[0]"},  {"1c", "Page1[0].f1_49[0]"},  {"1d", "Page1[0].f1_50[0]"},
       {"1e", "Page1[0].f1_51[0]"},  {"1f", "Page1[0].f1_52[0]"},  {"1g", "Page1[0].f1_53[0]"},  {"1h", "Page1[0].f1_55[0]"},
       {"1i", "Page1[0].f1_56[0]"},  {"1z", "Page1[0].f1_57[0]"},  {"2a", "Page1[0].f1_58[0]"},  {"2b", "Page1[0].f1_59[0]"},
@@ -103,13 +103,13 @@ std::vector<FieldMapRow> form1040() {
       {"5a", "Page1[0].f1_65[0]"},  {"5b", "Page1[0].f1_66[0]"},  {"6a", "Page1[0].f1_68[0]"},  {"6b", "Page1[0].f1_69[0]"},
       {"7", "Page1[0].f1_70[0]"},   {"8", "Page1[0].f1_72[0]"},   {"9", "Page1[0].f1_73[0]"},   {"10", "Page1[0].f1_74[0]"},
       {"11", "Page1[0].f1_75[0]"},  {"11", "Page2[0].f2_01[0]"},  {"12", "Page2[0].f2_02[0]"},  {"13", "Page2[0].f2_03[0]"},
-      {"14", "Page2[0].f2_05[0]"},  {"15", "Page2[0].f2_06[0]"},  {"16", "Page2[0].f2_08[0]"},  {"17", "Page2[0].f2_09[0]"},
-      {"18", "Page2[0].f2_10[0]"},  {"19", "Page2[0].f2_11[0]"},  {"20", "Page2[0].f2_12[0]"},  {"21", "Page2[0].f2_13[0]"},
-      {"22", "Page2[0].f2_14[0]"},  {"23", "Page2[0].f2_15[0]"},  {"24", "Page2[0].f2_16[0]"},  {"25a", "Page2[0].f2_17[0]"},
-      {"25b", "Page2[0].f2_18[0]"}, {"25c", "Page2[0].f2_19[0]"}, {"25d", "Page2[0].f2_20[0]"}, {"26", "Page2[0].f2_21[0]"},
-      {"27", "Page2[0].f2_23[0]"},  {"28", "Page2[0].f2_24[0]"},  {"29", "Page2[0].f2_25[0]"},  {"31", "Page2[0].f2_27[0]"},
-      {"32", "Page2[0].f2_28[0]"},  {"33", "Page2[0].f2_29[0]"},  {"34", "Page2[0].f2_30[0]"},  {"35a", "Page2[0].f2_31[0]"},
-      {"37", "Page2[0].f2_35[0]"},
+      {"13b", "Page2[0].f2_04[0]"}, {"14", "Page2[0].f2_05[0]"},  {"15", "Page2[0].f2_06[0]"},  {"16", "Page2[0].f2_08[0]"},
+      {"17", "Page2[0].f2_09[0]"},  {"18", "Page2[0].f2_10[0]"},  {"19", "Page2[0].f2_11[0]"},  {"20", "Page2[0].f2_12[0]"},
+      {"21", "Page2[0].f2_13[0]"},  {"22", "Page2[0].f2_14[0]"},  {"23", "Page2[0].f2_15[0]"},  {"24", "Page2[0].f2_16[0]"},
+      {"25a", "Page2[0].f2_17[0]"}, {"25b", "Page2[0].f2_18[0]"}, {"25c", "Page2[0].f2_19[0]"}, {"25d", "Page2[0].f2_20[0]"},
+      {"26", "Page2[0].f2_21[0]"},  {"27", "Page2[0].f2_23[0]"},  {"28", "Page2[0].f2_24[0]"},  {"29", "Page2[0].f2_25[0]"},
+      {"31", "Page2[0].f2_27[0]"},  {"32", "Page2[0].f2_28[0]"},  {"33", "Page2[0].f2_29[0]"},  {"34", "Page2[0].f2_30[0]"},
+      {"35a", "Page2[0].f2_31[0]"}, {"37", "Page2[0].f2_35[0]"},
   }};
   for (const auto& [line, field] : kLines) b.value(line, field);
   return b.rows();
@@ -445,6 +445,22 @@ std::vector<FieldMapRow> form8889() {
   return b.rows();
 }
 
+std::vector<FieldMapRow> schedule1A() {
+  MapBuilder b("f1040s1a", kForm1);
+  b.header("name", "Page1[0].f1_01[0]").header("ssn", "Page1[0].f1_02[0]", FieldFormat::Ssn);
+  b.value("1A-1", "Page1[0].f1_03[0]")       // line 1: Form 1040 line 11b
+      .value("1A-3", "Page1[0].f1_09[0]")    // line 3: MAGI
+      .value("1A-13", "Page1[0].f1_21[0]")   // line 13: qualified tips deduction
+      .value("1A-21", "Page1[0].f1_31[0]")   // line 21: qualified overtime deduction
+      .value("1A-30", "Page2[0].f2_14[0]")   // line 30: passenger vehicle loan interest deduction
+      .value("1A-37", "Page2[0].f2_22[0]")   // line 37: enhanced deduction for seniors
+      .value("1A-38", "Page2[0].f2_23[0]");  // line 38: to Form 1040 line 13b
+  b.doc("1", "Page1[0].f1_03[0]").doc("3", "Page1[0].f1_09[0]").doc("13", "Page1[0].f1_21[0]");
+  b.doc("21", "Page1[0].f1_31[0]").doc("30", "Page2[0].f2_14[0]").doc("37", "Page2[0].f2_22[0]");
+  b.doc("38", "Page2[0].f2_23[0]");
+  return b.rows();
+}
+
 std::vector<FieldMapRow> form8962() {
   MapBuilder b("f8962", kTopmost);
   b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
@@ -493,7 +509,7 @@ const std::map<std::string, std::vector<FieldMapRow>, std::less<>>& allMaps() {
       {"f1040", form1040()},    {"f1040s1", schedule1()},   {"f1040s2", schedule2()},  {"f1040s3", schedule3()},
       {"f1040sa", scheduleA()}, {"f1040sb", scheduleB()},   {"f1040sc", scheduleC()},  {"f1040sd", scheduleD()},
       {"f1040se", scheduleE()}, {"f1040sse", scheduleSE()}, {"f8812", schedule8812()}, {"f8889", form8889()},
-      {"f8962", form8962()},
+      {"f8962", form8962()},    {"f1040s1a", schedule1A()},
   };
   return maps;
 }
@@ -584,9 +600,10 @@ const char* fieldFormatName(FieldFormat format) {
 }
 
 std::span<const PacketForm> packetForms() {
-  static const std::array<PacketForm, 13> forms = {{
+  static const std::array<PacketForm, 14> forms = {{
       {"f1040", "f1040.pdf", "Form 1040"},
       {"f1040s1", "f1040s1.pdf", "Schedule 1 (Form 1040)"},
+      {"f1040s1a", "f1040s1a.pdf", "Schedule 1-A (Form 1040)"},
       {"f1040s2", "f1040s2.pdf", "Schedule 2 (Form 1040)"},
       {"f1040s3", "f1040s3.pdf", "Schedule 3 (Form 1040)"},
       {"f1040sa", "f1040sa.pdf", "Schedule A (Form 1040)"},

@@ -33,8 +33,9 @@ constexpr SupportingForm kSupportingForms[] = {
     {"K1-", "Schedule K-1", "8"},        {"D-", "Schedule D", "7"},           {"8949-", "Form 8949", "7"},
     {"4797-", "Form 4797", "7"},         {"SE-", "Schedule SE", "23"},        {"8995-", "Form 8995", "13"},
     {"8812-", "Schedule 8812", "19"},    {"5695", "Form 5695", "20"},         {"8962-", "Form 8962", "31"},
-    {"8959-", "Form 8959", "23"},        {"8960-", "Form 8960", "23"},        {"6251-", "Form 6251", "17"},
-    {"7206-", "Form 7206", "10"},        {"8889-", "Form 8889", "10"},        {"4562-", "Form 4562", "8"},
+    {"1A-", "Schedule 1-A", "13b"},      {"8959-", "Form 8959", "23"},        {"8960-", "Form 8960", "23"},
+    {"6251-", "Form 6251", "17"},        {"7206-", "Form 7206", "10"},        {"8889-", "Form 8889", "10"},
+    {"4562-", "Form 4562", "8"},
 };
 
 const SupportingForm* supportingForm(const std::string& line) {

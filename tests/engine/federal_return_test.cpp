@@ -100,7 +100,7 @@ TEST_P(WholeReturn, MatchesItsExpectedLinesAndRecords) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, WholeReturn,
                          ::testing::Values("defaults-only", "w2-owes", "nec-only", "business", "mfs-capital-loss",
                                            "social-security", "student-loan", "credits-exceed-tax", "ptc-repayment",
-                                           "sehi-marketplace"),
+                                           "sehi-marketplace", "schedule-1a", "medicare-withheld"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;
@@ -478,6 +478,104 @@ TEST(FederalReturn, CapitalGainDistributionsNetOnScheduleDLine13) {
           taxFromTableOrBrackets(taxable - preferential, FilingStatus::Single, **rulesForYear(2025)) + preferential * 0.15)
           << row.situation;
     }
+  }
+}
+
+TEST(FederalReturn, DependentCareCreditOnAJointReturnNeedsTheSpousesEarnings) {
+  struct Row {
+    const char* situation;
+    double spouseWages;
+    double studentMonths;
+    double credit;
+  };
+  // 60,000 of the taxpayer's wages, 3,000 of care for one child: 20 % of the line 6 amount.
+  const std::vector<Row> rows = {
+      {"spouse without earnings: no credit", 0, 0, 0},           {"spouse earning 2,000 limits the expenses", 2'000, 0, 400},
+      {"spouse earning more than the expenses", 20'000, 0, 600}, {"spouse a student all year: 250 a month", 0, 12, 600},
+      {"spouse a student for 4 months: 1,000", 0, 4, 200},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["filingStatus"] = "mfj";
+    input["spouse"] = Json{{"firstName", "Ben"}, {"lastName", "Lane"}, {"ssn", "123-45-6780"}, {"dateOfBirth", "1981-01-01"}};
+    Json w2s = Json::array({w2(60'000, 60'000)});
+    if (row.spouseWages > 0) {
+      Json spouse = w2(row.spouseWages, row.spouseWages);
+      spouse["isSpouse"] = true;
+      w2s.push_back(spouse);
+    }
+    input["w2s"] = w2s;
+    input["childcareExpenses"] = 3'000;
+    input["childcareQualifyingPersons"] = 1;
+    if (row.studentMonths > 0) input["spouseStudentOrDisabledMonths"] = row.studentMonths;
+    EXPECT_DOUBLE_EQ(lineValue(compute(input), "31-2441"), row.credit) << row.situation;
+  }
+}
+
+TEST(FederalReturn, AdditionalMedicareTaxWithheldIsAPaymentOnLine25c) {
+  struct Row {
+    const char* situation;
+    const char* status;
+    double wages;
+    double box6;
+    double tax;
+    double line25c;
+  };
+  const std::vector<Row> rows = {
+      {"one employer withheld 0.9 % above 200,000", "single", 250'000, 3'625 + 450, 450, 450},
+      {"only the regular 1.45 %", "single", 250'000, 3'625, 450, 0},
+      {"joint below 250,000: withheld, not owed", "mfj", 210'000, 3'045 + 90, 0, 90},
+      {"box 6 below the regular tax", "single", 100'000, 1'000, 0, 0},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["filingStatus"] = row.status;
+    if (std::string(row.status) == "mfj") {
+      input["spouse"] = Json{{"firstName", "Ben"}, {"lastName", "Lane"}, {"ssn", "123-45-6780"}, {"dateOfBirth", "1981-01-01"}};
+    }
+    Json job = w2(row.wages, row.wages);
+    job["medicareTax"] = row.box6;
+    input["w2s"] = Json::array({job});
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(result.form8959AdditionalMedicareTax.value_or(0.0), row.tax) << row.situation;
+    EXPECT_DOUBLE_EQ(lineValue(result, "25c"), row.line25c) << row.situation;
+    EXPECT_DOUBLE_EQ(lineValue(result, "8959-24"), row.line25c) << row.situation;
+    EXPECT_DOUBLE_EQ(result.totalPayments, row.line25c) << row.situation;  // no income tax withheld
+  }
+}
+
+TEST(FederalReturn, Schedule1ADeductsOnLine13bBesideTheStandardDeduction) {
+  struct Row {
+    const char* situation;
+    int taxYear;
+    const char* dateOfBirth;
+    const char* ssn;
+    double wages;
+    double tips;
+    double line13b;
+  };
+  const std::vector<Row> rows = {
+      {"65 at the end of 2025", 2025, "1960-06-01", "123-45-6789", 50'000, 0, 6'000},
+      {"born January 1, 1961: 65 for 2025", 2025, "1961-01-01", "123-45-6789", 50'000, 0, 6'000},
+      {"born January 2, 1961: not yet", 2025, "1961-01-02", "123-45-6789", 50'000, 0, 0},
+      {"senior above 75,000: 6 % of the excess", 2025, "1955-03-01", "123-45-6789", 100'000, 0, 4'500},
+      {"senior with an ITIN", 2025, "1955-03-01", "912-70-1234", 50'000, 0, 0},
+      {"qualified tips", 2025, "1990-01-01", "123-45-6789", 60'000, 10'000, 10'000},
+      {"tips and senior together", 2025, "1955-03-01", "123-45-6789", 60'000, 10'000, 16'000},
+      {"no Schedule 1-A before 2025", 2024, "1955-03-01", "123-45-6789", 50'000, 10'000, 0},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["taxYear"] = row.taxYear;
+    input["primary"]["dateOfBirth"] = row.dateOfBirth;
+    input["primary"]["ssn"] = row.ssn;
+    input["w2s"] = Json::array({w2(row.wages, row.wages)});
+    if (row.tips > 0) input["qualifiedTips"] = row.tips;
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(lineValue(result, "13b"), row.line13b) << row.situation;
+    const double line12 = lineValue(result, "12");
+    EXPECT_DOUBLE_EQ(lineValue(result, "14"), line12 + row.line13b) << row.situation;
+    EXPECT_DOUBLE_EQ(result.taxableIncome, std::max(0.0, row.wages - line12 - row.line13b)) << row.situation;
   }
 }
 

@@ -264,9 +264,9 @@ FilledPacket* WholePacket::s_packet = nullptr;
 
 TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreeProperties) {
   EXPECT_EQ(s_packet->formKeys,
-            (std::vector<std::string>{"f1040", "f1040s1", "f1040s2", "f1040s3", "f1040sa", "f1040sb", "f1040sc", "f1040sc",
-                                      "f1040sd", "f1040se", "f1040se", "f1040sse", "f8812", "f8889", "f8962"}));
-  EXPECT_EQ(testing::pageCount(s_packet->pdf), 26);
+            (std::vector<std::string>{"f1040", "f1040s1", "f1040s1a", "f1040s2", "f1040s3", "f1040sa", "f1040sb", "f1040sc",
+                                      "f1040sc", "f1040sd", "f1040se", "f1040se", "f1040sse", "f8812", "f8889", "f8962"}));
+  EXPECT_EQ(testing::pageCount(s_packet->pdf), 28);
   // The interactive fields of the merged document are Form 1040's.
   const auto fields = testing::readFormFields(s_packet->pdf);
   EXPECT_TRUE(fields.count("topmostSubform[0].Page1[0].f1_47[0]"));
@@ -278,18 +278,19 @@ TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreePr
 
 TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
   const auto pages = testing::readPageWidgets(s_packet->pdf);
-  ASSERT_EQ(pages.size(), 26u);
-  // Pages: 1040 (0-1), Schedule 1 (2-3), 2 (4-5), 3 (6), A (7), B (8), C (9-10), C (11-12), ...
-  const auto& spouseBusiness = pages[11];
+  ASSERT_EQ(pages.size(), 28u);
+  // Pages: 1040 (0-1), Schedule 1 (2-3), 1-A (4-5), 2 (6-7), 3 (8), A (9), B (10), C (11-12),
+  // C (13-14), ...
+  const auto& spouseBusiness = pages[13];
   EXPECT_EQ(spouseBusiness.at("f1_1[0]").value, "Sam Rivera");
   EXPECT_EQ(spouseBusiness.at("f1_2[0]").value, "987-65-4321");
   EXPECT_EQ(spouseBusiness.at("f1_10[0]").value, "9000");
   EXPECT_EQ(spouseBusiness.at("f1_46[0]").value, "-2000");
   EXPECT_TRUE(spouseBusiness.at("f1_46[0]").readOnly());
   EXPECT_EQ(spouseBusiness.at("f1_18[0]").value, "");
-  // ... D (13-14), E (15-16), E (17-18): the fourth property is column A of the second copy,
+  // ... D (15-16), E (17-18), E (19-20): the fourth property is column A of the second copy,
   // whose totals stay blank.
-  const auto& fourthProperty = pages[17];
+  const auto& fourthProperty = pages[19];
   EXPECT_EQ(fourthProperty.at("f1_3[0]").value, "77 Bay Rd");
   EXPECT_EQ(fourthProperty.at("f1_16[0]").value, "5000");
   EXPECT_EQ(fourthProperty.at("f1_71[0]").value, "1000");

@@ -256,13 +256,11 @@ TEST(LineVocabulary, MapsAndComputationAgree) {
   }
   // Lines no fixture household has (Form 1040 lines the form keeps for cases the engine does not
   // compute, such as 1b to 1i, or the payer and business labels filled through their layouts).
-  // "D-13" waits for Schedule D to carry the capital gain distributions itself; today they reach
-  // Form 1040 line 7 beside it.
-  const std::set<std::string> notComputed = {"1b", "1c", "1d", "1e", "1f", "1g", "1h", "1i", "2a", "29", "D-13",
+  const std::set<std::string> notComputed = {"1b", "1c", "1d", "1e", "1f", "1g", "1h", "1i", "2a", "29",
                                              // Taxes and credits no fixture household has yet.
-                                             "4a", "4b", "25b", "25c", "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R",
-                                             "17-SCHH", "8959-18", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22",
-                                             "8936-total", "S3-7", "8889-16", "8889-17b", "8962-28"};
+                                             "4a", "4b", "25b", "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R",
+                                             "17-SCHH", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22", "8936-total",
+                                             "S3-7", "8889-16", "8889-17b", "8962-28"};
   for (const PacketForm& form : packetForms()) {
     for (const FieldMapRow& row : formFieldMap(form.key)) {
       if (row.source != RowSource::LineItem || notComputed.count(row.lineNumber)) continue;

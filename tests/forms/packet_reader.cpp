@@ -17,6 +17,7 @@ namespace {
 const std::vector<std::pair<const char*, const char*>> kTitles = {
     {"SCHEDULE 8812", "f8812"},
     {"SCHEDULE SE", "f1040sse"},
+    {"SCHEDULE 1-A", "f1040s1a"},
     {"SCHEDULE 1", "f1040s1"},
     {"SCHEDULE 2", "f1040s2"},
     {"SCHEDULE 3", "f1040s3"},

@@ -34,10 +34,17 @@ DependentCareOutput computeDependentCareCredit(const DependentCareInput& input) 
   const double limit = twoOrMore ? kExpenseLimitTwoOrMore : kExpenseLimitOne;
   // Employer benefits use up the dollar limit first (Form 2441 Part III).
   const double allowed = std::min(input.totalExpenses, std::max(0.0, limit - std::max(0.0, input.dependentCareBenefits)));
-  const double months = std::clamp(input.spouseStudentOrDisabledMonths, 0.0, 12.0);
-  const double deemed = months * (twoOrMore ? kDeemedMonthlyIncomeTwoOrMore : kDeemedMonthlyIncomeOne);
-  const double earned = std::max(input.earnedIncome, deemed);
-  out.qualifyingExpenses = std::max(0.0, std::min(allowed, earned));
+  // Line 6: the smallest of the expenses, the taxpayer's earned income (line 4) and, on a joint
+  // return, the spouse's (line 5). A spouse who was a full-time student or disabled is treated
+  // as earning at least 250 (500 for two or more persons) a month of that time.
+  const double yours = std::max(0.0, input.earnedIncome);
+  double spouses = yours;
+  if (input.spouseEarnedIncome) {
+    const double months = std::clamp(input.spouseStudentOrDisabledMonths, 0.0, 12.0);
+    const double deemed = months * (twoOrMore ? kDeemedMonthlyIncomeTwoOrMore : kDeemedMonthlyIncomeOne);
+    spouses = std::max(std::max(0.0, *input.spouseEarnedIncome), deemed);
+  }
+  out.qualifyingExpenses = std::max(0.0, std::min({allowed, yours, spouses}));
   out.credit = cents(out.qualifyingExpenses * out.creditRate);
   return out;
 }

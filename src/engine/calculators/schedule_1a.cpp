@@ -55,6 +55,19 @@ bool schedule1AApplies(int taxYear) {
   return taxYear >= kFirstYear && taxYear <= kLastYear;
 }
 
+bool isIssuedSsnForm(std::string_view ssn) {
+  std::string digits;
+  for (const char c : ssn) {
+    if (c == '-') continue;
+    if (c < '0' || c > '9') return false;
+    digits.push_back(c);
+  }
+  if (digits.size() != 9) return false;
+  const std::string_view all(digits);
+  const std::string_view area = all.substr(0, 3), group = all.substr(3, 2), serial = all.substr(5, 4);
+  return area != "000" && area != "666" && area[0] != '9' && group != "00" && serial != "0000";
+}
+
 Schedule1AResult computeSchedule1A(const Schedule1AInput& input) {
   Schedule1AResult result;
   Schedule1AOutput& out = result.output;
@@ -122,6 +135,10 @@ Schedule1AResult computeSchedule1A(const Schedule1AInput& input) {
   }
 
   out.total = cents(out.tipsDeduction + out.overtimeDeduction + out.vehicleLoanDeduction + out.seniorDeduction);
+  if (out.total > 0) {
+    result.lineItems.push_back({"1A-1", "Schedule 1-A: adjusted gross income (Form 1040 line 11b)", magi});
+    result.lineItems.push_back({"1A-3", "Schedule 1-A: modified adjusted gross income", magi});
+  }
   if (out.tipsDeduction > 0) result.lineItems.push_back({"1A-13", "Schedule 1-A: qualified tips deduction", out.tipsDeduction});
   if (out.overtimeDeduction > 0) {
     result.lineItems.push_back({"1A-21", "Schedule 1-A: qualified overtime compensation deduction", out.overtimeDeduction});

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/line_item.h"
@@ -49,11 +50,18 @@ struct Schedule1AOutput {
 
 struct Schedule1AResult {
   Schedule1AOutput output;
-  LineItems lineItems;  // "1A-13", "1A-21", "1A-30", "1A-37" (each when positive), "1A-38"
+  // "1A-1" and "1A-3" (the MAGI) when anything is deducted; "1A-13", "1A-21", "1A-30",
+  // "1A-37" (each when positive); "1A-38" always.
+  LineItems lineItems;
 };
 
 // Whether the schedule exists in a tax year (2025 through 2028).
 bool schedule1AApplies(int taxYear);
+
+// Whether `ssn` (hyphens optional) has the form of a number the Social Security Administration
+// issues: nine digits, no area 000, 666 or 900-999 (those are ITINs), no group 00, no serial
+// 0000. Schedule 1-A asks for a valid SSN; the return can check no more than its form.
+bool isIssuedSsnForm(std::string_view ssn);
 
 // Pure. Zero in a year outside 2025-2028.
 Schedule1AResult computeSchedule1A(const Schedule1AInput& input);

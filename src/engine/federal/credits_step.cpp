@@ -59,7 +59,6 @@ void elderlyOrDisabledCredit(FederalWorksheet& w) {
 
 void dependentCareCredit(FederalWorksheet& w) {
   const TaxComputationInput& input = w.input;
-  const ScheduleFigures& s = w.schedules;
   CreditFigures& f = w.credits;
   const double careExpenses = input.childcareExpenses.value_or(0.0);
   double carePersons = 0;
@@ -69,15 +68,18 @@ void dependentCareCredit(FederalWorksheet& w) {
   }
   carePersons = std::max(input.childcareQualifyingPersons.value_or(0.0), carePersons);
   if (careExpenses <= 0 || carePersons <= 0) return;
-  bool spouseHasEarnings = s.spouseHasW2 || s.spouseHasBusiness;
-  for (const ScheduleK1& k : input.scheduleK1s) spouseHasEarnings = spouseHasEarnings || k.isSpouse;
   DependentCareInput care;
   care.qualifyingPersons = carePersons;
   care.totalExpenses = careExpenses;
   care.agi = w.adjustments.agi;
-  care.earnedIncome = w.isMfj && spouseHasEarnings
-                          ? std::min(std::max(0.0, f.earned.primaryEarnedIncome), std::max(0.0, f.earned.spouseEarnedIncome))
-                          : f.earned.earnedIncome;
+  // A joint return counts each spouse's own earnings (lines 4 and 5): a spouse who earns nothing
+  // and was neither a student nor disabled leaves no credit.
+  if (w.isMfj) {
+    care.earnedIncome = f.earned.primaryEarnedIncome;
+    care.spouseEarnedIncome = f.earned.spouseEarnedIncome;
+  } else {
+    care.earnedIncome = f.earned.earnedIncome;
+  }
   care.dependentCareBenefits = input.dependentCareBenefits.value_or(0.0);
   care.spouseStudentOrDisabledMonths = input.spouseStudentOrDisabledMonths.value_or(0.0);
   const double credit = computeDependentCareCredit(care).credit;

@@ -1,9 +1,12 @@
 // Deductions: the standard or itemized deduction (line 12), the qualified business income
-// deduction (line 13) and taxable income (line 15).
+// deduction (line 13a), Schedule 1-A's additional deductions (line 13b) and taxable income
+// (line 15).
 
 #include <algorithm>
 
 #include "core/money.h"
+#include "engine/calculators/schedule_1a.h"
+#include "engine/coercion.h"
 #include "engine/federal/return_worksheet.h"
 
 namespace ombrel::federal {
@@ -51,6 +54,33 @@ void standardOrItemized(FederalWorksheet& w) {
   } else {
     w.add("12", "Standard deduction", f.deduction);
   }
+}
+
+// Schedule 1-A (2025 through 2028): tips, overtime, vehicle loan interest and the senior
+// deduction, line 13b, taken with either the standard or the itemized deduction.
+void additionalDeductions(FederalWorksheet& w) {
+  const TaxComputationInput& input = w.input;
+  if (!schedule1AApplies(input.taxYear)) return;
+  Schedule1AInput in;
+  in.taxYear = input.taxYear;
+  in.filingStatus = w.status;
+  in.modifiedAgi = w.adjustments.agi;  // no excluded Puerto Rico or foreign income is recorded
+  in.tipsAsEmployee = input.qualifiedTips.value_or(0.0);
+  // Line 5: tips received in a business, at most its net profit.
+  in.tipsInBusiness = std::min(input.qualifiedTipsInBusiness.value_or(0.0), std::max(0.0, w.schedules.businessProfit));
+  in.overtimeOnW2 = input.qualifiedOvertime.value_or(0.0);
+  in.overtimeOn1099 = input.qualifiedOvertime1099.value_or(0.0);
+  for (const VehicleLoanInterest& loan : input.vehicleLoans) in.vehicleLoans.push_back({loan.vin, loan.interest});
+  auto person = [&](const Person& p) {
+    return Schedule1APerson{coerce::irsAgeAtYearEnd(p.dateOfBirth, input.taxYear), isIssuedSsnForm(p.ssn)};
+  };
+  in.primary = person(input.primary);
+  if (input.spouse) in.spouse = person(*input.spouse);
+  const Schedule1AResult result = computeSchedule1A(in);
+  if (result.output.total <= 0) return;
+  w.deductions.schedule1A = result.output.total;
+  w.add(result.lineItems);
+  w.add(line_ids::kSchedule1ADeduction, "Additional deductions (Schedule 1-A)", result.output.total);
 }
 
 // The qualified business income items of Form 8995, in order: the Schedule C businesses, the
@@ -141,7 +171,8 @@ void qualifiedBusinessIncomeDeduction(FederalWorksheet& w) {
   f.longTermGain = std::max(0.0, std::min(income.netLongTerm + income.gain1231, income.netCapital + income.gain1231)) +
                    (w.schedules.scheduleD ? 0.0 : income.capitalGainDistributions);
 
-  const double taxableBeforeQbi = std::max(0.0, cents(w.adjustments.agi - f.deduction));
+  // Form 8995 line 11: taxable income before this deduction, after Schedule 1-A's.
+  const double taxableBeforeQbi = std::max(0.0, cents(w.adjustments.agi - f.deduction - f.schedule1A));
   const double netCapitalGainPlusQd = f.longTermGain + income.qualifiedDividends;
   const double qbiCarryforward = w.input.qbiLossCarryforward.value_or(0.0);
   if (items.empty() && qbiCarryforward == 0) return;
@@ -161,10 +192,11 @@ void qualifiedBusinessIncomeDeduction(FederalWorksheet& w) {
 
 void deductionsStep(FederalWorksheet& w) {
   standardOrItemized(w);
+  additionalDeductions(w);
   qualifiedBusinessIncomeDeduction(w);
   DeductionFigures& f = w.deductions;
-  w.add(line_ids::kDeductionsTotal, "Total deductions (lines 12 and 13)", f.deduction + f.qbiDeduction);
-  f.taxableIncome = std::max(0.0, cents(w.adjustments.agi - f.deduction - f.qbiDeduction));
+  w.add(line_ids::kDeductionsTotal, "Total deductions (lines 12 and 13)", f.deduction + f.qbiDeduction + f.schedule1A);
+  f.taxableIncome = std::max(0.0, cents(w.adjustments.agi - f.deduction - f.qbiDeduction - f.schedule1A));
   w.add("15", "Taxable income", f.taxableIncome);
 }
 

@@ -66,19 +66,27 @@ void paymentsStep(FederalWorksheet& w) {
   const double w2Withholding = w.schedules.w2Withholding;
   const double retirementWithholding = w.income.retirementWithholding;
   const double estimated = input.estimatedTaxPaid.value_or(0.0);
-  f.payments = w2Withholding + otherWithholding + brokerWithholding + gamblingWithholding + retirementWithholding + estimated +
+  // Form 8959 line 24: Additional Medicare Tax the employers withheld, credited on line 25c.
+  const double medicareWithholding = w.schedules.form8959 ? w.schedules.form8959->output.additionalMedicareWithholding : 0.0;
+  const double otherFormsWithholding = gamblingWithholding + medicareWithholding;
+  f.payments = w2Withholding + otherWithholding + brokerWithholding + otherFormsWithholding + retirementWithholding + estimated +
                w.credits.additionalChildCredit + f.eic + w.credits.refundableAoc + f.netPremiumCredit;
   w.add("25a", "Federal income tax withheld (W-2)", w2Withholding);
   if (brokerWithholding > 0) w.add("25b-1099B", "Federal income tax withheld (1099-B)", brokerWithholding);
   if (gamblingWithholding > 0) w.add("25c-W2G", "Federal income tax withheld (W-2G)", gamblingWithholding);
   if (retirementWithholding > 0) w.add("25b-1099R", "Federal income tax withheld (1099-R)", retirementWithholding);
-  // Line 25b holds every Form 1099's withholding (INT, DIV, NEC, B and R), line 25c the W-2G's.
+  // Line 25b holds every Form 1099's withholding (INT, DIV, NEC, B and R), line 25c the W-2G's
+  // and the Additional Medicare Tax withheld.
   const double form1099Withholding = otherWithholding + brokerWithholding + retirementWithholding;
   if (form1099Withholding > 0) w.add(line_ids::k1099Withholding, "Federal income tax withheld (Forms 1099)", form1099Withholding);
-  if (gamblingWithholding > 0)
-    w.add(line_ids::kOtherWithholding, "Federal income tax withheld (other forms)", gamblingWithholding);
+  if (medicareWithholding > 0) {
+    w.add("25c-8959", "Additional Medicare Tax withheld (Form 8959 line 24)", medicareWithholding);
+  }
+  if (otherFormsWithholding > 0) {
+    w.add(line_ids::kOtherWithholding, "Federal income tax withheld (other forms)", otherFormsWithholding);
+  }
   w.add(line_ids::kWithholdingTotal, "Total federal income tax withheld (lines 25a through 25c)",
-        w2Withholding + form1099Withholding + gamblingWithholding);
+        w2Withholding + form1099Withholding + otherFormsWithholding);
   if (estimated > 0) w.add("26", "Estimated tax payments", estimated);
   if (w.credits.refundableAoc > 0) {
     w.add(line_ids::kRefundableAoc, "American opportunity credit (Form 8863 line 8)", w.credits.refundableAoc);

@@ -42,7 +42,8 @@ struct ScheduleFigures {
   double capitalGainDistributions = 0;        // Σ 1099-DIV box 2a: Schedule D line 13 when there is one
   double primaryWages = 0, spouseWages = 0, primarySsWages = 0, spouseSsWages = 0;
   double wagesTotal = 0;
-  double medicareWagesTotal = 0;  // W-2 box 5, box 1 where box 5 is missing
+  double medicareWagesTotal = 0;   // W-2 box 5, box 1 where box 5 is missing
+  double medicareTaxWithheld = 0;  // W-2 box 6
   double w2Withholding = 0;
   bool spouseHasW2 = false;
   std::optional<ScheduleCResult> scheduleC;
@@ -115,7 +116,8 @@ struct DeductionFigures {
   bool itemize = false;
   double deduction = 0;      // line 12
   double longTermGain = 0;   // taxed at the capital-gain rates
-  double qbiDeduction = 0;   // line 13
+  double qbiDeduction = 0;   // line 13a
+  double schedule1A = 0;     // line 13b
   double taxableIncome = 0;  // line 15
 };
 

@@ -160,7 +160,8 @@ void solveFormGraph(FederalWorksheet& w) {
                           if (const auto found = deps.find("ScheduleSE"); found != deps.end()) {
                             seIncome = std::any_cast<const SelfEmploymentTaxResult&>(found->second).output.netSEIncome;
                           }
-                          return std::any(computeAdditionalMedicareTax({s.medicareWagesTotal, seIncome, w.status}, rules));
+                          return std::any(computeAdditionalMedicareTax(
+                              {s.medicareWagesTotal, seIncome, w.status, s.medicareTaxWithheld}, rules));
                         }});
   }
   // The registrations above have no cycle and no unknown name, so solving cannot fail.
@@ -209,6 +210,7 @@ void schedulesStep(FederalWorksheet& w) {
   // Form 8959 line 1 takes Medicare wages (box 5), which a 401(k) deferral leaves above box 1.
   // A W-2 recorded without box 5 counts its box 1 wages.
   for (const W2Entry& w2 : input.w2s) s.medicareWagesTotal += w2.medicareWages > 0 ? w2.medicareWages : w2.wages;
+  for (const W2Entry& w2 : input.w2s) s.medicareTaxWithheld += w2.medicareTax;
 
   solveFormGraph(w);
 

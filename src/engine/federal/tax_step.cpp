@@ -98,7 +98,10 @@ void taxStep(FederalWorksheet& w) {
 
   if (s.seTax > 0) w.add("SE-12", "Self-employment tax", s.seTax);
   f.additionalMedicare = s.form8959 ? s.form8959->output.additionalMedicareTax : 0.0;
-  if (f.additionalMedicare > 0) w.add(s.form8959->lineItems);
+  // Form 8959 is filed for the tax or for the withholding beyond the regular Medicare tax.
+  if (f.additionalMedicare > 0 || (s.form8959 && s.form8959->output.additionalMedicareWithholding > 0)) {
+    w.add(s.form8959->lineItems);
+  }
   if (income.earlyWithdrawalPenalty > 0) {
     w.add("17-1099R", "Early withdrawal penalty (Form 1099-R)", income.earlyWithdrawalPenalty);
   }

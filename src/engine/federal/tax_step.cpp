@@ -45,9 +45,9 @@ void form8962Lines(FederalWorksheet& w, const PremiumTaxCreditInput& in, const P
   const double advance = std::max(0.0, in.annualAdvancePTC);
   w.add("8962-24", "Form 8962: total premium tax credit", allowed);
   w.add("8962-25", "Form 8962: advance payment of premium tax credit", advance);
-  if (allowed > advance) w.add("8962-26", "Form 8962: net premium tax credit", allowed - advance);
+  if (allowed > advance) w.add("8962-26", "Form 8962: net premium tax credit", cents(allowed - advance));
   if (advance > allowed) {
-    w.add("8962-27", "Form 8962: excess advance premium tax credit", advance - allowed);
+    w.add("8962-27", "Form 8962: excess advance premium tax credit", cents(advance - allowed));
     if (std::isfinite(out.repaymentCap) && out.repaymentCap > 0) {
       w.add("8962-28", "Form 8962: repayment limitation", out.repaymentCap);
     }

@@ -19,11 +19,6 @@ std::mutex& checklistEditLock() {
   return lock;
 }
 
-bool isFile(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(path, ec);
-}
-
 }  // namespace
 
 int workspaceTaxYear(const WorkspaceStore& workspace) {
@@ -48,13 +43,7 @@ int currentCalendarYear() {
 }
 
 std::string checklistReadPath(const WorkspaceStore& workspace, int taxYear, int calendarYear) {
-  const std::string own = workspace.checklistPath(taxYear);
-  if (isFile(own)) return own;
-  for (const int earlier : {calendarYear, taxYear + 1}) {
-    const std::string path = workspace.checklistPath(earlier);
-    if (isFile(path)) return path;
-  }
-  return own;
+  return workspace.checklistReadPath(taxYear, calendarYear);
 }
 
 Result<std::string> readChecklist(const WorkspaceStore& workspace, int taxYear, int calendarYear) {

@@ -291,7 +291,7 @@ Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace
   const std::string exportDir = exportRoot + "/Ombrel-" + std::to_string(year) + "-Export";
 
   // The checklist is read before anything is written: without it the export fails whole.
-  Result<std::string> checklist = readText(workspace.checklistPath(year));
+  Result<std::string> checklist = readText(workspace.checklistReadPath(year, calendarYear(options)));
   if (!checklist) return Failure::failure(checklist.error());
 
   Result<ExportFolder> begun = ExportFolder::begin(exportDir);

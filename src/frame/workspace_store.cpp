@@ -57,6 +57,20 @@ std::string WorkspaceStore::checklistPath(int year) const {
   return dataFolder() + "/" + std::to_string(year) + "-checklist.md";
 }
 
+std::string WorkspaceStore::checklistReadPath(int taxYear, int calendarYear) const {
+  const auto isFile = [](const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+  };
+  const std::string own = checklistPath(taxYear);
+  if (isFile(own)) return own;
+  for (const int earlier : {calendarYear, taxYear + 1}) {
+    const std::string path = checklistPath(earlier);
+    if (isFile(path)) return path;
+  }
+  return own;
+}
+
 Result<std::optional<Json>> WorkspaceStore::readDocument(const std::string& name) const {
   using R = Result<std::optional<Json>>;
   const auto path = documentFilePath(name);

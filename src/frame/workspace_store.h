@@ -43,6 +43,10 @@ class WorkspaceStore {
   Result<std::string> documentFolderPath(const std::string& name) const;
   // root + "/data/" + year + "-checklist.md"
   std::string checklistPath(int year) const;
+  // The checklist file to read for a tax year: its own when it exists, else one an earlier
+  // version named after the calendar year it was written in (`calendarYear`, or the year after
+  // the tax year); the tax year's own path when none exists.
+  std::string checklistReadPath(int taxYear, int calendarYear) const;
   std::string dataFolder() const;
 
   // The parsed document; nothing when the file is missing, unreadable or not JSON.

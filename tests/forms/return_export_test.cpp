@@ -163,6 +163,18 @@ TEST_F(Export, TaxProFailsWithoutTheChecklist) {
   EXPECT_TRUE(fs::is_empty(m_out.path()));
 }
 
+// Earlier versions named the checklist after the calendar year it was written in.
+TEST_F(Export, TaxProTakesTheChecklistAnEarlierVersionNamedAfterTheCalendarYear) {
+  fs::rename(m_workspace.path() + "/data/2025-checklist.md", m_workspace.path() + "/data/2026-checklist.md");
+  ExportOptions options;
+  options.currentYear = 2026;
+  options.complete = [](const std::string&) { return CompletionResult{"", "no model", 1}; };
+  const Result<std::vector<std::string>> files = exportForTaxPro(m_store, m_out.path(), options);
+  ASSERT_TRUE(files.ok()) << files.error();
+  EXPECT_NE(readFile(m_out.path() + "/Ombrel-2025-Export/checklist.md").find("- [X] Schedule C records for Rivera Design\n"),
+            std::string::npos);
+}
+
 TEST(ExportFolder, AnUncommittedFolderLeavesTheEarlierExportUntouched) {
   TempDir out;
   out.write("Ombrel-2025-Return/summary.md", "earlier");

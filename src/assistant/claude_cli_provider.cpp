@@ -48,8 +48,8 @@ Result<std::string> ClaudeCliProvider::complete(const std::string& prompt) const
 }
 
 Result<std::string> ClaudeCliProvider::stream(const std::string& prompt, const ChunkCallback& onChunk) const {
-  // A caller's callback that throws stops receiving pieces; the call then fails with its text
-  // once the child is gone, and nothing after that reaches the caller.
+  // A caller's callback that throws (a stopped request) stops receiving pieces and the CLI is
+  // stopped; the call then fails with its text once the child is gone.
   std::optional<std::string> callbackFailure;
   const auto forward = [&](const std::string& line) {
     if (callbackFailure || !onChunk) return;
@@ -61,10 +61,12 @@ Result<std::string> ClaudeCliProvider::stream(const std::string& prompt, const C
       callbackFailure = "unknown error in the chunk callback";
     }
   };
-  const auto outcome = spawnAllowListed("claude", commandArguments(model(), prompt), {forward, nullptr});
+  ProcessOptions options;
+  options.stopWhen = [&] { return callbackFailure.has_value(); };
+  const auto outcome = spawnAllowListed("claude", commandArguments(model(), prompt), {forward, nullptr}, options);
   if (!outcome) return Result<std::string>::failure("Failed to spawn Claude CLI: " + outcome.error());
-  if (const auto failure = exitFailure(*outcome)) return Result<std::string>::failure(*failure);
   if (callbackFailure) return Result<std::string>::failure("Claude CLI error: " + *callbackFailure);
+  if (const auto failure = exitFailure(*outcome)) return Result<std::string>::failure(*failure);
   return Result<std::string>::success(trim(toValidUtf8(outcome->standardOutput)));
 }
 

@@ -122,6 +122,7 @@ Result<ProcessOutcome> runProcess(const std::string& program, const std::vector<
       ::dup2(devNull, STDERR_FILENO);
     }
     ::signal(SIGPIPE, SIG_DFL);
+    if (options.stopWhen) ::setpgid(0, 0);
     if (options.workingDirectory && ::chdir(options.workingDirectory->c_str()) != 0) {
       const int error = errno;
       (void)!::write(execPipe[1], &error, sizeof error);
@@ -158,13 +159,23 @@ Result<ProcessOutcome> runProcess(const std::string& program, const std::vector<
   else
     ::fcntl(inPipe[1], F_SETFL, O_NONBLOCK);
 
+  bool stopSent = false;
+  const auto stopIfAsked = [&] {
+    if (stopSent || !options.stopWhen || !options.stopWhen()) return;
+    stopSent = true;
+    // The group may not exist yet if the child has not run setpgid; the child itself is then
+    // signalled.
+    if (::kill(-pid, SIGTERM) != 0) ::kill(pid, SIGTERM);
+  };
+  const int pollTimeout = options.stopWhen ? 250 : -1;
   while (outPipe[0] >= 0 || errPipe[0] >= 0 || inPipe[1] >= 0) {
+    stopIfAsked();
     pollfd fds[3];
     int count = 0;
     if (outPipe[0] >= 0) fds[count++] = {outPipe[0], POLLIN, 0};
     if (errPipe[0] >= 0) fds[count++] = {errPipe[0], POLLIN, 0};
     if (inPipe[1] >= 0) fds[count++] = {inPipe[1], POLLOUT, 0};
-    if (::poll(fds, static_cast<nfds_t>(count), -1) < 0) {
+    if (::poll(fds, static_cast<nfds_t>(count), pollTimeout) < 0) {
       if (errno == EINTR) continue;
       break;
     }

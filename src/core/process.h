@@ -27,6 +27,10 @@ struct ProcessOptions {
   // without a line break is delivered at exit. When set, output is still captured.
   std::function<void(const std::string& line)> onStdoutLine;
   std::function<void(const std::string& line)> onStderrLine;
+  // Asked whenever output arrives and at least every quarter second while the child runs; once
+  // it answers true the child and everything it started (its own process group) get SIGTERM.
+  // The output already written is still read, and the outcome then names the signal.
+  std::function<bool()> stopWhen;
 };
 
 // Fails only when the program cannot be started; the error is the system's text

@@ -143,6 +143,7 @@ Result<ProcessOutcome> spawnAllowListed(const std::string& name, const std::vect
   streaming.captureOutput = true;
   streaming.onStdoutLine = guard(callbacks.onStdoutLine);
   streaming.onStderrLine = guard(callbacks.onStderrLine);
+  streaming.stopWhen = [failed, asked = options.stopWhen] { return *failed || (asked && asked()); };
   auto outcome = runChecked(AllowListMode::Spawn, name, args, streaming);
   if (outcome && *failed) return Result<ProcessOutcome>::failure(*thrown);
   return outcome;

@@ -56,7 +56,8 @@ struct SpawnCallbacks {
 // child has exited (the outcome still holds the whole output). Callers that must not block
 // run it on a worker thread and forward the lines as events. Fails as executeAllowListed does
 // when the request is refused or the program cannot be started. A callback that throws stops
-// receiving lines; the call then fails with the exception's text once the child has exited.
+// receiving lines and the child is stopped (see ProcessOptions::stopWhen); the call then fails
+// with the exception's text once the child has exited.
 Result<ProcessOutcome> spawnAllowListed(const std::string& name, const std::vector<std::string>& args,
                                         const SpawnCallbacks& callbacks, const ProcessOptions& options = {});
 

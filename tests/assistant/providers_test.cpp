@@ -258,6 +258,12 @@ TEST(ClaudeCliProvider, AChunkCallbackThatThrowsFailsTheStreamOnce) {
   });
   EXPECT_EQ(reply.error(), "Claude CLI error: panel closed");
   EXPECT_EQ(calls, 1);
+
+  // A stopped request stops the CLI and what it started, instead of waiting for its answer.
+  claude.write("echo one; sleep 30; touch \"$0.finished\"; echo two\n");
+  const auto stopped = ClaudeCliProvider().stream("hi", [](const std::string&) { throw std::runtime_error("stopped"); });
+  EXPECT_EQ(stopped.error(), "Claude CLI error: stopped");
+  EXPECT_FALSE(std::filesystem::exists(claude.file("claude.finished")));
 }
 
 }  // namespace

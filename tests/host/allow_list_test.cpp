@@ -219,6 +219,11 @@ TEST_F(AllowListRun, ACallbackThatThrowsFailsTheCallAfterTheChildExits) {
   ASSERT_FALSE(outcome.ok());
   EXPECT_EQ(outcome.error(), "viewer closed");
   EXPECT_EQ(calls, 1);
+
+  // The child is stopped with everything it started: the sleep below never reaches its end.
+  program("claude", "echo one; sleep 30; touch \"$0.finished\"\n");
+  EXPECT_EQ(spawnAllowListed("claude", kClaudeArgs, callbacks).error(), "viewer closed");
+  EXPECT_FALSE(std::filesystem::exists(m_bin.file("claude.finished")));
 }
 
 TEST(AllowListLongArguments, AHugePromptIsCheckedWithoutExhaustingTheStack) {

@@ -196,6 +196,7 @@ ToolResult add1099(const AssistantToolContext& context, const Json& args) {
     keepNumber(record, "fedWithholding", p, "box4");
     keepNumber(record, "afterTaxBasis", p, "box5");
     record["distributionCode"] = p["box7"];
+    keepBoolean(record, "iraSepSimple", p, "box7IraSepSimple");
     keepNumber(record, "rothBasis", p, "box9b");
     if (needText("box12"))
       record["state"] = upper(p["box12"].get<std::string>());

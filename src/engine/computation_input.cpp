@@ -40,6 +40,7 @@ OMBREL_DESCRIBED(Dividend1099)
 OMBREL_DESCRIBED(Nec1099)
 OMBREL_DESCRIBED(HomeOfficeExpenseGroup)
 OMBREL_DESCRIBED(HomeOfficeRecord)
+OMBREL_DESCRIBED(ScheduleCExpense)
 OMBREL_DESCRIBED(ScheduleCBusiness)
 OMBREL_DESCRIBED(RentalProperty)
 OMBREL_DESCRIBED(ScheduleK1)
@@ -501,9 +502,21 @@ void describeHomeOffice(V& v, HomeOfficeRecord& r) {
 }
 
 template <class V>
+void describeExpense(V& v, ScheduleCExpense& r) {
+  v.text("line", r.line);
+  v.number("amount", r.amount, kNonNegative);
+}
+
+template <class V>
 void describeBusiness(V& v, ScheduleCBusiness& r) {
   v.text("name", r.name);
   v.text("ein", r.ein);
+  v.text("principalBusiness", r.principalBusiness);
+  v.text("businessCode", r.businessCode);
+  v.text("address", r.address);
+  v.text("cityStateZip", r.cityStateZip);
+  v.text("accountingMethod", r.accountingMethod);
+  v.optionalList("expenses", r.expenses);
   v.number("grossReceipts", r.grossReceipts, kNonNegative);
   v.number("returnsAndAllowances", r.returnsAndAllowances, kNonNegative);
   v.number("cogs", r.cogs, kNonNegative);
@@ -617,6 +630,7 @@ void describe1099R(V& v, Distribution1099R& r) {
   v.text("distributionCode", r.distributionCode);
   v.number("fedWithholding", r.fedWithholding, kNonNegative);
   v.flag("isRothQualified", r.isRothQualified);
+  v.flag("iraSepSimple", r.iraSepSimple);
 }
 
 template <class V>
@@ -800,6 +814,7 @@ OMBREL_DESCRIBE(Dividend1099, describeDividend)
 OMBREL_DESCRIBE(Nec1099, describeNec)
 OMBREL_DESCRIBE(HomeOfficeExpenseGroup, describeExpenseGroup)
 OMBREL_DESCRIBE(HomeOfficeRecord, describeHomeOffice)
+OMBREL_DESCRIBE(ScheduleCExpense, describeExpense)
 OMBREL_DESCRIBE(ScheduleCBusiness, describeBusiness)
 OMBREL_DESCRIBE(RentalProperty, describeRental)
 OMBREL_DESCRIBE(ScheduleK1, describeK1)

@@ -151,9 +151,24 @@ struct HomeOfficeRecord {
   std::optional<int> monthPlacedInService;  // 1 to 12
 };
 
+// One expense line of Schedule C Part II as the business record itemises it: the form's line
+// ("8", "16b", "24a", "27a") and its amount.
+struct ScheduleCExpense {
+  std::string line;
+  double amount = 0;
+};
+
 struct ScheduleCBusiness {
   std::string name;
   std::optional<std::string> ein;
+  // Lines A, B and E of the form, as the business record gives them; the printed form only.
+  std::optional<std::string> principalBusiness;
+  std::optional<std::string> businessCode;
+  std::optional<std::string> address;
+  std::optional<std::string> cityStateZip;
+  std::optional<std::string> accountingMethod;  // line F: "cash" or "accrual"
+  // The itemised expenses behind `totalExpenses`, in line order; empty when only a total is known.
+  std::vector<ScheduleCExpense> expenses;
   double grossReceipts = 0;
   std::optional<double> returnsAndAllowances;
   std::optional<double> cogs;
@@ -260,6 +275,8 @@ struct Distribution1099R {
   std::string distributionCode;
   std::optional<double> fedWithholding;
   bool isRothQualified = false;
+  // Box 7's IRA/SEP/SIMPLE check box: the distribution belongs on Form 1040 line 4, not line 5.
+  bool iraSepSimple = false;
 };
 
 struct DepreciableAsset {

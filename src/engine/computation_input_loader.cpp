@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "core/app_log.h"
+#include "core/text.h"
 #include "engine/coercion.h"
 #include "engine/computation_input_validation.h"
 #include "engine/document_catalogue.h"
@@ -513,6 +514,7 @@ class Assembler {
     out["distributionCode"] = text(field(row, "distributionCode"));
     putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
     out["isRothQualified"] = flag(field(row, "isRothQualified"));
+    out["iraSepSimple"] = flag(field(row, "iraSepSimple"));
     return out;
   }
 
@@ -667,10 +669,12 @@ class Assembler {
 
   // 8. Schedule C businesses.
   void assembleScheduleC() {
-    constexpr std::string_view kExpenseKeys[] = {"advertising", "carExpenses",  "commissions", "contractLabor", "depreciation",
-                                                 "insurance",   "interest",     "legal",       "officeExpense", "rent",
-                                                 "repairs",     "supplies",     "taxes",       "travel",        "meals",
-                                                 "utilities",   "otherExpenses"};
+    // Each expense key of the business record and the line of Schedule C Part II it belongs on.
+    constexpr std::pair<std::string_view, std::string_view> kExpenseKeys[] = {
+        {"advertising", "8"}, {"carExpenses", "9"},    {"commissions", "10"}, {"contractLabor", "11"}, {"depreciation", "13"},
+        {"insurance", "15"},  {"interest", "16b"},     {"legal", "17"},       {"officeExpense", "18"}, {"rent", "20b"},
+        {"repairs", "21"},    {"supplies", "22"},      {"taxes", "23"},       {"travel", "24a"},       {"meals", "24b"},
+        {"utilities", "25"},  {"otherExpenses", "27a"}};
     Json businesses = Json::array();
     std::vector<Json> rows = m_docs.rows("income/schedule-c");
     for (Json& row : legacyRows("expenses", {"schedule-c"})) rows.push_back(std::move(row));
@@ -692,7 +696,14 @@ class Assembler {
       putOptional(out, "cogs", cogs);
 
       double expenses = 0;
-      for (const auto key : kExpenseKeys) expenses += number(field(row, key));
+      Json itemised = Json::array();
+      for (const auto& [key, line] : kExpenseKeys) {
+        const double amount = number(field(row, key));
+        expenses += amount;
+        if (amount > 0) itemised.push_back({{"line", std::string(line)}, {"amount", amount}});
+      }
+      if (!itemised.empty()) out["expenses"] = std::move(itemised);
+      putBusinessIdentity(row, out);
       const Json* homeOffice = field(row, "homeOffice");
       const bool hasRecord = homeOffice && homeOffice->is_object();
       const bool regular =
@@ -740,6 +751,34 @@ class Assembler {
       businesses.push_back(std::move(out));
     }
     m_out["scheduleCBusinesses"] = std::move(businesses);
+  }
+
+  // Lines A, B, E and F of a business's Schedule C: what the business does, its code, its
+  // address (a text or an address record) and its accounting method. The printed form only.
+  static void putBusinessIdentity(const Json& row, Json& out) {
+    const auto putText = [&](const char* key, std::initializer_list<std::string_view> aliases) {
+      const Json* value = firstPresent(row, aliases);
+      if (value && value->is_string() && !trim(value->get_ref<const std::string&>()).empty())
+        out[key] = trim(value->get_ref<const std::string&>());
+    };
+    putText("principalBusiness", {"principalBusiness", "businessDescription"});
+    putText("businessCode", {"businessCode"});
+    putText("accountingMethod", {"accountingMethod"});
+    const Json* address = firstPresent(row, {"businessAddress", "address"});
+    if (address && address->is_string()) {
+      putText("address", {"businessAddress", "address"});
+      putText("cityStateZip", {"businessCityStateZip", "cityStateZip"});
+    } else if (address && address->is_object()) {
+      const std::string street = trim(text(field(*address, "street")));
+      const std::string city = trim(text(field(*address, "city")));
+      const std::string state = trim(text(field(*address, "state")));
+      const std::string zip = trim(text(field(*address, "zip")));
+      if (!street.empty()) out["address"] = street;
+      std::string place = city;
+      if (!state.empty()) place += (place.empty() ? "" : ", ") + state;
+      if (!zip.empty()) place += (place.empty() ? "" : " ") + zip;
+      if (!place.empty()) out["cityStateZip"] = place;
+    }
   }
 
   static bool hasDirectExpenses(const Json& record) {

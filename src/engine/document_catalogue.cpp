@@ -244,6 +244,37 @@ DocumentType form1099Nec() {
   return t;
 }
 
+DocumentType form1099R() {
+  DocumentType t{"1099-r",
+                 "1099-R Retirement Distributions",
+                 "Reports distributions from pensions, annuities, IRAs and retirement plans",
+                 "income",
+                 "1099-R",
+                 kImageAndPdf,
+                 "income/1099-r",
+                 {}};
+  t.fields = {
+      F("payerName", "Payer Name", kText).req().reaches("form1099RDistributions[].payer"),
+      F("payerTin", "Payer TIN", kEin).kept(kIdentifies),
+      F("grossDistribution", "Box 1: Gross distribution", kCurrency).req().reaches("form1099RDistributions[].grossDistribution"),
+      F("taxableAmount", "Box 2a: Taxable amount", kCurrency)
+          .reaches("form1099RDistributions[].taxableAmount")
+          .help("Leave blank when the payer left box 2a empty; the gross distribution is then taxed."),
+      F("fedWithholding", "Box 4: Federal income tax withheld", kCurrency).reaches("form1099RDistributions[].fedWithholding"),
+      F("distributionCode", "Box 7: Distribution code(s)", kText)
+          .req()
+          .reaches("form1099RDistributions[].distributionCode")
+          .placeholder("7"),
+      F("iraSepSimple", "Box 7: IRA/SEP/SIMPLE", kCheckbox)
+          .reaches("form1099RDistributions[].iraSepSimple")
+          .help("Checked when the distribution comes from an IRA, SEP or SIMPLE IRA (Form 1040 line 4); "
+                "otherwise it is a pension or annuity (line 5)."),
+      F("stateTaxWithheld", "Box 14: State tax withheld", kCurrency).kept(kStateDetail),
+      F("statePayerNo", "Box 15: State/Payer's state no.", kText).kept(kStateDetail),
+  };
+  return t;
+}
+
 DocumentType form1099K() {
   DocumentType t{"1099-k",
                  "1099-K Payment Card/Third Party Transactions",
@@ -556,9 +587,17 @@ DocumentType scheduleC() {
       F("businessEin", "Business EIN", kEin)
           .reaches("scheduleCBusinesses[].ein")
           .help("Leave blank if sole proprietor using SSN"),
-      F("businessCode", "Principal Business Code", kText).kept("for the printed forms").placeholder("e.g., 541512"),
-      F("accountingMethod", "Accounting Method", kSelect)
-          .kept("for the printed forms")
+      F("principalBusiness", "Line A: Principal business or profession", kText)
+          .reaches("scheduleCBusinesses[].principalBusiness")
+          .placeholder("e.g., Graphic design"),
+      F("businessCode", "Line B: Principal business code", kText)
+          .reaches("scheduleCBusinesses[].businessCode")
+          .placeholder("e.g., 541512"),
+      F("businessAddress", "Line E: Business address", kAddress)
+          .reaches("scheduleCBusinesses[].address")
+          .help("Leave blank if the business is run from your home address"),
+      F("accountingMethod", "Line F: Accounting method", kSelect)
+          .reaches("scheduleCBusinesses[].accountingMethod")
           .options({{"cash", "Cash"}, {"accrual", "Accrual"}}),
       F("grossReceipts", "Line 1: Gross receipts", kCurrency).req().in("Income").reaches("scheduleCBusinesses[].grossReceipts"),
       F("returns", "Line 2: Returns and allowances", kCurrency)
@@ -747,7 +786,7 @@ constexpr ChecklistRow kChecklistRows[] = {
 };
 
 // Income documents named after these are entered with them, in this order of preference.
-constexpr std::string_view kIncomeNamePrefixes[] = {"schedule-c", "schedule-e", "1099-int", "1099-div", "1099-nec",
+constexpr std::string_view kIncomeNamePrefixes[] = {"schedule-c", "schedule-e", "1099-int", "1099-div", "1099-nec", "1099-r",
                                                     "1099-b",     "1099-k",     "1099-g",   "1099-sa",  "w2"};
 
 std::string lower(std::string_view text) {
@@ -773,26 +812,10 @@ std::optional<std::vector<std::string>> search(const Regex& regex, std::string_v
 }  // namespace
 
 const std::vector<DocumentType>& documentTypes() {
-  static const std::vector<DocumentType> types = {w2(),
-                                                  form1099Int(),
-                                                  form1099Div(),
-                                                  form1099G(),
-                                                  form1099Sa(),
-                                                  form1099Nec(),
-                                                  form1099K(),
-                                                  form1099B(),
-                                                  form1098(),
-                                                  form1095A(),
-                                                  propertyTax(),
-                                                  vehicleTax(),
-                                                  propertyInsurance(),
-                                                  dependent(),
-                                                  hsaContribution(),
-                                                  varnelAccount(),
-                                                  educationCredit(),
-                                                  estimatedPayment(),
-                                                  scheduleC(),
-                                                  scheduleE()};
+  static const std::vector<DocumentType> types = {
+      w2(),        form1099Int(),     form1099Div(),   form1099G(),       form1099Sa(),       form1099Nec(), form1099R(),
+      form1099K(), form1099B(),       form1098(),      form1095A(),       propertyTax(),      vehicleTax(),  propertyInsurance(),
+      dependent(), hsaContribution(), varnelAccount(), educationCredit(), estimatedPayment(), scheduleC(),   scheduleE()};
   return types;
 }
 

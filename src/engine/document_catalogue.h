@@ -47,7 +47,7 @@ struct DocumentType {
   std::vector<DocumentField> fields;
 };
 
-// The twenty types in the order the screens offer them.
+// The twenty-one types in the order the screens offer them.
 const std::vector<DocumentType>& documentTypes();
 
 // The type of a catalogue id, or nullptr.

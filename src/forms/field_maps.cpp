@@ -232,16 +232,48 @@ std::vector<FieldMapRow> scheduleB() {
   return b.rows();
 }
 
+// Schedule C Part II: the expense lines 8 to 27a and their fields.
+const std::vector<std::pair<std::string, std::string>>& scheduleCExpenseFields() {
+  static const std::vector<std::pair<std::string, std::string>> fields = {
+      {"C-8", "Page1[0].Lines8-17[0].f1_17[0]"},    {"C-9", "Page1[0].Lines8-17[0].f1_18[0]"},
+      {"C-10", "Page1[0].Lines8-17[0].f1_19[0]"},   {"C-11", "Page1[0].Lines8-17[0].f1_20[0]"},
+      {"C-12", "Page1[0].Lines8-17[0].f1_21[0]"},   {"C-13", "Page1[0].Lines8-17[0].f1_22[0]"},
+      {"C-14", "Page1[0].Lines8-17[0].f1_23[0]"},   {"C-15", "Page1[0].Lines8-17[0].f1_24[0]"},
+      {"C-16a", "Page1[0].Lines8-17[0].f1_25[0]"},  {"C-16b", "Page1[0].Lines8-17[0].f1_26[0]"},
+      {"C-17", "Page1[0].Lines8-17[0].f1_27[0]"},   {"C-18", "Page1[0].Lines18-27[0].f1_28[0]"},
+      {"C-19", "Page1[0].Lines18-27[0].f1_29[0]"},  {"C-20a", "Page1[0].Lines18-27[0].f1_30[0]"},
+      {"C-20b", "Page1[0].Lines18-27[0].f1_31[0]"}, {"C-21", "Page1[0].Lines18-27[0].f1_32[0]"},
+      {"C-22", "Page1[0].Lines18-27[0].f1_33[0]"},  {"C-23", "Page1[0].Lines18-27[0].f1_34[0]"},
+      {"C-24a", "Page1[0].Lines18-27[0].f1_35[0]"}, {"C-24b", "Page1[0].Lines18-27[0].f1_36[0]"},
+      {"C-25", "Page1[0].Lines18-27[0].f1_37[0]"},  {"C-26", "Page1[0].Lines18-27[0].f1_38[0]"},
+      {"C-27a", "Page1[0].Lines18-27[0].f1_40[0]"}};
+  return fields;
+}
+
 std::vector<FieldMapRow> scheduleC() {
   MapBuilder b("f1040sc", kTopmost);
+  // The proprietor's name and SSN, then lines A to F from the business record.
   b.header("businessName", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
+  b.header("principalBusiness", "Page1[0].f1_3[0]")
+      .header("businessCode", "Page1[0].BComb[0].f1_4[0]")
+      .header("businessTradeName", "Page1[0].f1_5[0]")
+      .header("businessEin", "Page1[0].DComb[0].f1_6[0]", FieldFormat::Ssn)  // nine digits, as an SSN
+      .header("businessAddress", "Page1[0].f1_7[0]")
+      .header("businessCityStateZip", "Page1[0].f1_8[0]")
+      .header("accounting_cash", "Page1[0].c1_1[0]", FieldFormat::Checkbox)
+      .header("accounting_accrual", "Page1[0].c1_1[1]", FieldFormat::Checkbox);
   b.value("C-1", "Page1[0].f1_10[0]")
-      .value("C-9", "Page1[0].Lines8-17[0].f1_18[0]")
-      .value("C-28", "Page1[0].f1_41[0]")
+      .value("C-2", "Page1[0].f1_11[0]")
+      .value("C-3", "Page1[0].f1_12[0]")
+      .value("C-4", "Page1[0].f1_13[0]")
+      .value("C-5", "Page1[0].f1_14[0]")
+      .value("C-7", "Page1[0].f1_16[0]");
+  for (const auto& [line, field] : scheduleCExpenseFields()) b.value(line, field);
+  b.value("C-28", "Page1[0].f1_41[0]")
+      .value("C-29", "Page1[0].f1_42[0]")
+      .value("C-30", "Page1[0].f1_45[0]")
       .value("C-31", "Page1[0].f1_46[0]")
       .value("C-total", "Page1[0].f1_46[0]");  // after C-31: the total prevails on a single copy
-  b.label("businessDescription", "Page1[0].f1_3[0]");
-  b.label("ein", "Page1[0].BComb[0].f1_4[0]");
   static const std::array<std::pair<const char*, const char*>, 26> kDocs = {{
       {"1", "Page1[0].f1_10[0]"},
       {"4", "Page1[0].f1_13[0]"},
@@ -411,6 +443,16 @@ std::vector<FieldMapRow> schedule8812() {
   return b.rows();
 }
 
+std::vector<FieldMapRow> form5329() {
+  MapBuilder b("f5329", kTopmost);
+  b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
+  // Part I, additional tax on early distributions: lines 1, 3 and 4 (line 2, the exceptions, stays
+  // blank: every exception the payer knew is already in the distribution code).
+  b.value("5329-1", "Page1[0].f1_9[0]").value("5329-3", "Page1[0].f1_12[0]").value("5329-4", "Page1[0].f1_13[0]");
+  b.doc("1", "Page1[0].f1_9[0]").doc("2", "Page1[0].f1_11[0]").doc("3", "Page1[0].f1_12[0]").doc("4", "Page1[0].f1_13[0]");
+  return b.rows();
+}
+
 std::vector<FieldMapRow> form8889() {
   MapBuilder b("f8889", kTopmost);
   b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
@@ -506,10 +548,10 @@ std::vector<FieldMapRow> form8962() {
 
 const std::map<std::string, std::vector<FieldMapRow>, std::less<>>& allMaps() {
   static const std::map<std::string, std::vector<FieldMapRow>, std::less<>> maps = {
-      {"f1040", form1040()},    {"f1040s1", schedule1()},   {"f1040s2", schedule2()},  {"f1040s3", schedule3()},
-      {"f1040sa", scheduleA()}, {"f1040sb", scheduleB()},   {"f1040sc", scheduleC()},  {"f1040sd", scheduleD()},
-      {"f1040se", scheduleE()}, {"f1040sse", scheduleSE()}, {"f8812", schedule8812()}, {"f8889", form8889()},
-      {"f8962", form8962()},    {"f1040s1a", schedule1A()},
+      {"f1040", form1040()},    {"f1040s1", schedule1()},   {"f1040s2", schedule2()},   {"f1040s3", schedule3()},
+      {"f1040sa", scheduleA()}, {"f1040sb", scheduleB()},   {"f1040sc", scheduleC()},   {"f1040sd", scheduleD()},
+      {"f1040se", scheduleE()}, {"f1040sse", scheduleSE()}, {"f8812", schedule8812()},  {"f8889", form8889()},
+      {"f5329", form5329()},    {"f8962", form8962()},      {"f1040s1a", schedule1A()},
   };
   return maps;
 }
@@ -537,7 +579,10 @@ const std::map<std::string, std::vector<EntityLayout>, std::less<>>& allLayouts(
     std::map<std::string, std::vector<EntityLayout>, std::less<>> out;
     // One Schedule C per business; the computation emits each business's lines from "C-1" to
     // "C-31".
-    out["f1040sc"].push_back({"f1040sc", "C-1", {"C-1", "C-2", "C-3", "C-28", "C-9", "C-30", "C-31"}, {}, "", "", ""});
+    std::vector<std::string> business = {"C-1", "C-2", "C-3", "C-4", "C-5", "C-7"};
+    for (const auto& [line, field] : scheduleCExpenseFields()) business.push_back(line);
+    for (const char* line : {"C-28", "C-29", "C-30", "C-31"}) business.push_back(line);
+    out["f1040sc"].push_back({"f1040sc", "C-1", std::move(business), {}, "", "", ""});
     // Schedule E has three property columns; a fourth property starts another copy.
     EntityLayout rentals{"f1040se",      "E-3", {"E-3", "E-12", "E-18", "E-20", "E-21"}, {}, "propertyAddressA",
                          "Schedule E: ", " — "};
@@ -600,7 +645,7 @@ const char* fieldFormatName(FieldFormat format) {
 }
 
 std::span<const PacketForm> packetForms() {
-  static const std::array<PacketForm, 14> forms = {{
+  static const std::array<PacketForm, 15> forms = {{
       {"f1040", "f1040.pdf", "Form 1040"},
       {"f1040s1", "f1040s1.pdf", "Schedule 1 (Form 1040)"},
       {"f1040s1a", "f1040s1a.pdf", "Schedule 1-A (Form 1040)"},
@@ -612,6 +657,7 @@ std::span<const PacketForm> packetForms() {
       {"f1040sd", "f1040sd.pdf", "Schedule D (Form 1040)"},
       {"f1040se", "f1040se.pdf", "Schedule E (Form 1040)"},
       {"f1040sse", "f1040sse.pdf", "Schedule SE (Form 1040)"},
+      {"f5329", "f5329.pdf", "Form 5329"},
       {"f8812", "f8812.pdf", "Schedule 8812 (Form 1040)"},
       {"f8889", "f8889.pdf", "Form 8889"},
       {"f8962", "f8962.pdf", "Form 8962"},

@@ -60,7 +60,7 @@ struct PacketForm {
   std::string title;     // "Schedule 1 (Form 1040)"
 };
 
-// The thirteen forms that have a map, in packet order (Form 1040 first).
+// The fifteen forms that have a map, in packet order (Form 1040 first).
 std::span<const PacketForm> packetForms();
 const PacketForm* findPacketForm(std::string_view key);
 

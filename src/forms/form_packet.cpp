@@ -110,8 +110,24 @@ std::string dependentKey(std::size_t column, const char* part) {
   return "dependent" + std::to_string(column + 1) + part;
 }
 
+// Lines A to F of a Schedule C copy.
+void businessHeader(PdfForm& form, const FieldMapRow& row, const PacketBusiness& business) {
+  const std::string& key = row.lineNumber;
+  const auto write = [&](const std::string& text) {
+    if (!text.empty()) writeHeaderText(form, row, text);
+  };
+  if (key == "principalBusiness") write(business.principalBusiness);
+  if (key == "businessCode") write(business.code);
+  if (key == "businessTradeName") write(business.name);
+  if (key == "businessEin") write(business.ein);
+  if (key == "businessAddress") write(business.address);
+  if (key == "businessCityStateZip") write(business.cityStateZip);
+  if (key == "accounting_cash" && business.accountingMethod == "cash") form.setChecked(row.fieldName, true);
+  if (key == "accounting_accrual" && business.accountingMethod == "accrual") form.setChecked(row.fieldName, true);
+}
+
 void headerStep(PdfForm& form, const std::string& formKey, const std::vector<FieldMapRow>& rows, const FormPacketRequest& request,
-                const Owner& owner) {
+                const Owner& owner, const PacketBusiness* business) {
   if (formKey == "f1040") {
     // Joint returns print the spouse beside the taxpayer; a separate return enters the
     // spouse's SSN above and the spouse's full name on the filing-status line.
@@ -161,6 +177,7 @@ void headerStep(PdfForm& form, const std::string& formKey, const std::vector<Fie
     const std::string& key = row.lineNumber;
     if (key == "name" || key == "businessName") writeHeaderText(form, row, owner.name);
     if (key == "ssn") writeHeaderText(form, row, owner.ssn);
+    if (business) businessHeader(form, row, *business);
     if (request.hsaCoverage) {
       if (key == "coverage_self") form.setChecked(row.fieldName, *request.hsaCoverage == "self");
       if (key == "coverage_family") form.setChecked(row.fieldName, *request.hsaCoverage == "family");
@@ -214,6 +231,38 @@ void entityStep(PdfForm& form, const std::vector<FieldMapRow>& rows, const Entit
   }
 }
 
+std::string padded(std::string text, std::size_t width) {
+  // Width in characters of the fixed-width font; a multi-byte character counts once.
+  std::size_t shown = 0;
+  for (const char c : text) shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  text.append(shown < width ? width - shown : 1, ' ');  // a long entry still ends with a space
+  return text;
+}
+
+// The statement the Form 1040 instructions ask for when the return has more than four
+// dependents: the dependents the table has no room for, with the table's columns.
+StatementPage dependentsStatement(const FormPacketRequest& request) {
+  StatementPage statement;
+  statement.title = "Form 1040 - Dependents (continued): statement for more than four dependents";
+  std::string names = request.taxpayer.fullName();
+  if (request.spouse && request.filingStatus == FilingStatus::Mfj) names += " and " + request.spouse->fullName();
+  statement.nameLine = "Name(s) shown on return: " + names + "   Your social security number: " + request.taxpayer.ssn;
+  statement.lines.push_back(padded("First name", 16) + padded("Last name", 18) + padded("SSN", 13) + padded("Relationship", 14) +
+                            padded("Student", 9) + padded("Disabled", 10) + padded("CTC", 5) + "ODC");
+  statement.lines.push_back(std::string(92, '-'));
+  const auto mark = [](bool checked) { return std::string(checked ? "X" : ""); };
+  for (std::size_t d = kDependentColumns; d < request.dependents.size(); ++d) {
+    const PacketDependent& dependent = request.dependents[d];
+    statement.lines.push_back(padded(dependent.firstName, 16) + padded(dependent.lastName, 18) + padded(dependent.ssn, 13) +
+                              padded(dependent.relationship, 14) + padded(mark(dependent.fullTimeStudent), 9) +
+                              padded(mark(dependent.disabled), 10) + padded(mark(dependent.childTaxCredit), 5) +
+                              mark(dependent.otherDependentCredit));
+  }
+  statement.lines.push_back("");
+  statement.lines.push_back("CTC: child tax credit. ODC: credit for other dependents. An X marks a checked box.");
+  return statement;
+}
+
 }  // namespace
 
 std::string PacketPerson::fullName() const {
@@ -251,7 +300,9 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
       if (bySpouse && copy < bySpouse->size() && (*bySpouse)[copy] && request.spouse) {
         owner = {request.spouse->fullName(), request.spouse->ssn};
       }
-      headerStep(form, info.key, rows, request, owner);
+      const PacketBusiness* business =
+          info.key == "f1040sc" && copy < request.businesses.size() ? &request.businesses[copy] : nullptr;
+      headerStep(form, info.key, rows, request, owner, business);
       // Totals of the whole form go on its first copy only.
       valueStep(form, rows, copy == 0 ? formLookup : none, layouts, split);
       for (std::size_t l = 0; l < layouts.size(); ++l) {
@@ -268,7 +319,10 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
     }
   }
   if (filled.empty()) return Result<FilledPacket>::failure("No fill-in form could be filled");
-  Result<std::string> merged = mergePdfForms(filled);
+  std::vector<StatementPage> statements;
+  const bool form1040First = !packet.formKeys.empty() && packet.formKeys.front() == "f1040";
+  if (form1040First && request.dependents.size() > kDependentColumns) statements.push_back(dependentsStatement(request));
+  Result<std::string> merged = mergePdfForms(filled, statements);
   if (!merged) return Result<FilledPacket>::failure(merged.error());
   packet.pdf = std::move(merged).value();
   return Result<FilledPacket>::success(std::move(packet));

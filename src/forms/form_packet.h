@@ -43,6 +43,17 @@ struct PacketDependent {
   bool otherDependentCredit = false;  // ... or credit for other dependents
 };
 
+// Lines A to F of one Schedule C, as the business record gives them; empty texts stay blank.
+struct PacketBusiness {
+  std::string principalBusiness;  // A
+  std::string code;               // B
+  std::string name;               // C
+  std::string ein;                // D
+  std::string address;            // E
+  std::string cityStateZip;       // E, second line
+  std::string accountingMethod;   // F: "cash" or "accrual"
+};
+
 struct FormPacketRequest {
   std::map<std::string, std::string> formBytes;  // fill-in PDF bytes by form key ("f1040", ...)
   LineItems lineItems;                           // the federal result's, in order
@@ -57,6 +68,8 @@ struct FormPacketRequest {
   // One flag per Schedule C business, in the order the line items list them: true when the
   // spouse owns it, so its copy of Schedule C carries the spouse's name and SSN.
   std::vector<bool> businessOwnedBySpouse;
+  // Lines A to F of each Schedule C, in the same order.
+  std::vector<PacketBusiness> businesses;
   // The same for each Schedule SE: one per person who owes self-employment tax, taxpayer first.
   std::vector<bool> selfEmploymentOwnedBySpouse;
 };
@@ -66,7 +79,8 @@ struct FilledPacket {
   std::vector<std::string> formKeys;  // the forms it holds, in order, one entry per copy
 };
 
-// Forms in packet order (Form 1040 first); a form without bytes, or whose bytes do not open,
+// Forms in packet order (Form 1040 first, followed by its dependents statement when the return
+// has more than four dependents); a form without bytes, or whose bytes do not open,
 // is skipped without a message. Schedules that report several businesses, properties or
 // payers get a copy, column or row for each (see EntityLayout). Fails only when no form could
 // be filled or the merged document cannot be written.

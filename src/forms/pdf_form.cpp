@@ -339,7 +339,81 @@ Result<std::string> PdfForm::save() {
   return writeQpdf(*m_impl->pdf);
 }
 
-Result<std::string> mergePdfForms(std::vector<PdfForm>& forms) {
+namespace {
+
+// The text as WinAnsi bytes for a standard font: Latin-1 characters keep their code (WinAnsi
+// agrees with Latin-1 from 0xA0 up), anything else becomes "?".
+std::string winAnsi(std::string_view utf8) {
+  std::string out;
+  for (std::size_t i = 0; i < utf8.size();) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+      ++i;
+      continue;
+    }
+    std::size_t length = (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 1;
+    if (length == 2 && i + 1 < utf8.size()) {
+      const unsigned code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F);
+      out += code >= 0xA0 ? static_cast<char>(code) : '?';
+    } else {
+      out += '?';
+    }
+    i += std::min(length, utf8.size() - i);
+  }
+  return out;
+}
+
+// A PDF literal string: backslash, parentheses escaped.
+std::string literal(std::string_view bytes) {
+  std::string out = "(";
+  for (char c : bytes) {
+    if (c == '\\' || c == '(' || c == ')') out += '\\';
+    out += c;
+  }
+  return out + ")";
+}
+
+constexpr double kPageWidth = 612;  // US Letter, points
+constexpr double kPageHeight = 792;
+constexpr double kMargin = 54;
+constexpr double kLineHeight = 13;
+constexpr std::size_t kLinesPerPage = 48;
+
+// The statement's pages: the title and name line on each, then up to kLinesPerPage lines.
+std::vector<QPDFObjectHandle> statementPages(QPDF& pdf, const StatementPage& statement) {
+  QPDFObjectHandle fonts = QPDFObjectHandle::newDictionary();
+  fonts.replaceKey("/F1", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold /Encoding /WinAnsiEncoding >>")));
+  fonts.replaceKey("/F2", pdf.makeIndirectObject(QPDFObjectHandle::parse(
+                              "<< /Type /Font /Subtype /Type1 /BaseFont /Courier /Encoding /WinAnsiEncoding >>")));
+  std::vector<QPDFObjectHandle> pages;
+  const std::size_t count = std::max<std::size_t>(1, (statement.lines.size() + kLinesPerPage - 1) / kLinesPerPage);
+  for (std::size_t p = 0; p < count; ++p) {
+    std::string content = "BT\n/F1 12 Tf\n" + number(kMargin) + " " + number(kPageHeight - kMargin) + " Td\n";
+    std::string title = statement.title;
+    if (count > 1) title += " (page " + std::to_string(p + 1) + " of " + std::to_string(count) + ")";
+    content += literal(winAnsi(title)) + " Tj\n";
+    content += "/F2 9 Tf\n" + number(kLineHeight) + " TL\nT* T*\n" + literal(winAnsi(statement.nameLine)) + " Tj\nT* T*\n";
+    for (std::size_t i = p * kLinesPerPage; i < std::min(statement.lines.size(), (p + 1) * kLinesPerPage); ++i) {
+      content += literal(winAnsi(statement.lines[i])) + " Tj T*\n";
+    }
+    content += "ET\n";
+    QPDFObjectHandle page = QPDFObjectHandle::newDictionary();
+    page.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+    page.replaceKey("/MediaBox", QPDFObjectHandle::parse("[0 0 " + number(kPageWidth) + " " + number(kPageHeight) + "]"));
+    QPDFObjectHandle resources = QPDFObjectHandle::newDictionary();
+    resources.replaceKey("/Font", fonts);
+    page.replaceKey("/Resources", resources);
+    page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, content));
+    pages.push_back(pdf.makeIndirectObject(page));
+  }
+  return pages;
+}
+
+}  // namespace
+
+Result<std::string> mergePdfForms(std::vector<PdfForm>& forms, const std::vector<StatementPage>& statements) {
   if (forms.empty()) return Result<std::string>::failure("No forms to merge");
   try {
     // The first form is the base document. The pages of the others are appended with their
@@ -349,6 +423,9 @@ Result<std::string> mergePdfForms(std::vector<PdfForm>& forms) {
     QPDF& base = *forms.front().m_impl->pdf;
     QPDFPageDocumentHelper pages(base);
     QPDFAcroFormDocumentHelper& baseForm = *forms.front().m_impl->acroForm;
+    for (const StatementPage& statement : statements) {
+      for (QPDFObjectHandle& page : statementPages(base, statement)) pages.addPage(QPDFPageObjectHelper(page), false);
+    }
     for (std::size_t i = 1; i < forms.size(); ++i) {
       QPDF& other = *forms[i].m_impl->pdf;
       QPDFAcroFormDocumentHelper& otherForm = *forms[i].m_impl->acroForm;

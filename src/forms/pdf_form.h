@@ -13,6 +13,15 @@
 
 namespace ombrel {
 
+// A statement a form asks to have attached ("more than four dependents"): a title, the filer's
+// name and SSN, and lines of plain text, set in a fixed-width font so columns line up. Text
+// outside Latin-1 prints as "?". Long statements run on to further pages.
+struct StatementPage {
+  std::string title;
+  std::string nameLine;
+  std::vector<std::string> lines;
+};
+
 class PdfForm {
  public:
   // Opens the bytes, ignoring any encryption a viewer would honour (an owner password and its
@@ -46,12 +55,12 @@ class PdfForm {
   struct Impl;
   explicit PdfForm(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> m_impl;
-  friend Result<std::string> mergePdfForms(std::vector<PdfForm>& forms);
+  friend Result<std::string> mergePdfForms(std::vector<PdfForm>& forms, const std::vector<StatementPage>& statements);
 };
 
-// One document: the first form followed by the
-// pages of every other form in order. The interactive fields are those of the first form; the
-// appended pages keep their widgets and show their filled values.
-Result<std::string> mergePdfForms(std::vector<PdfForm>& forms);
+// One document: the first form, then the statements, then the pages of every other form in
+// order. The interactive fields are those of the first form; the appended pages keep their
+// widgets and show their filled values.
+Result<std::string> mergePdfForms(std::vector<PdfForm>& forms, const std::vector<StatementPage>& statements = {});
 
 }  // namespace ombrel

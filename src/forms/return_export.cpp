@@ -145,7 +145,12 @@ FormPacketRequest packetRequest(const WorkspaceStore& workspace, const Workspace
   request.hsaCoverage = input.hsaCoverageType.value_or("family");
   // The computation lists the input's businesses in order, then one for 1099-NEC income, which
   // belongs to the primary taxpayer.
-  for (const auto& business : input.scheduleCBusinesses) request.businessOwnedBySpouse.push_back(business.isSpouse);
+  for (const auto& business : input.scheduleCBusinesses) {
+    request.businessOwnedBySpouse.push_back(business.isSpouse);
+    request.businesses.push_back({business.principalBusiness.value_or(""), business.businessCode.value_or(""), business.name,
+                                  business.ein.value_or(""), business.address.value_or(""), business.cityStateZip.value_or(""),
+                                  business.accountingMethod.value_or("")});
+  }
   if (computed.federal.scheduleSE) {
     for (const auto& person : computed.federal.scheduleSE->persons) {
       if (person.seTax > 0) request.selfEmploymentOwnedBySpouse.push_back(person.owner == "spouse");

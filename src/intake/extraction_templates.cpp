@@ -87,11 +87,13 @@ const std::map<std::string, ExtractionTemplate>& templates() {
                             {"box4", amount()},
                             {"box5", amount()},
                             {"box7", text()},
+                            {"box7IraSepSimple", flag()},
                             {"box9b", amount()},
                             {"box12", text()}}),
         "1099-R box reference: 1=gross distribution, 2a=taxable amount, 2b=true if taxable amount not determined OR total "
         "distribution checkbox is set, 4=federal income tax withheld, 5=employee contributions/Roth basis recovered, "
-        "7=distribution code (e.g. \"7\" normal, \"G\" rollover, \"1\" early), 9b=total Roth basis, 12=state."}},
+        "7=distribution code (e.g. \"7\" normal, \"G\" rollover, \"1\" early), box7IraSepSimple=true if the \"IRA/SEP/SIMPLE\" "
+        "box is checked, 9b=total Roth basis, 12=state."}},
       {"1099-NEC",
        {schemaOf("1099-NEC", {{"payer", text()}, {"box1", amount()}, {"box4", amount()}}),
         "1099-NEC box reference: 1=nonemployee compensation, 4=federal income tax withheld."}},

@@ -13,9 +13,9 @@
 namespace ombrel {
 namespace {
 
-TEST(DocumentCatalogue, TwentyTypesWhoseFieldsAreEachComputedOrSaidWhyNot) {
+TEST(DocumentCatalogue, TwentyOneTypesWhoseFieldsAreEachComputedOrSaidWhyNot) {
   const auto& types = documentTypes();
-  ASSERT_EQ(types.size(), 20u);
+  ASSERT_EQ(types.size(), 21u);
   EXPECT_EQ(types.front().id, "w2");
   EXPECT_EQ(types.back().id, "schedule-e");
   std::set<std::string> ids;
@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                       IncomeDocumentCase{"unknown_prefix_before_the_hyphen", "misc-2", "", ""},
                       IncomeDocumentCase{"declared_type_wins_over_the_name", "w2-acme", "1099-nec", "1099-nec"},
                       IncomeDocumentCase{"name_that_is_an_id", "1098", "", "1098"},
+                      IncomeDocumentCase{"retirement_named_after_the_payer", "1099-r-pension", "", "1099-r"},
                       IncomeDocumentCase{"k1_by_name", "k1s", "", "k-1"},
                       IncomeDocumentCase{"k1_by_declared_type", "partnership", "k-1", "k-1"},
                       IncomeDocumentCase{"schedule_c_before_anything_else", "schedule-c-bakery", "", "schedule-c"},
@@ -120,7 +121,7 @@ TEST(DocumentCatalogue, ServedThroughTheCommandTable) {
   const CommandTable& table = commandTable();
   const auto all = table.invoke("document_types", Json::object());
   ASSERT_TRUE(all.ok()) << all.error();
-  ASSERT_EQ(all->size(), 20u);
+  ASSERT_EQ(all->size(), 21u);
   const Json& w2 = all->at(0);
   EXPECT_EQ(w2["name"], "W-2 Wage and Tax Statement");
   EXPECT_EQ(w2["acceptedFileTypes"], Json::parse(R"([".pdf",".png",".jpg",".jpeg"])"));

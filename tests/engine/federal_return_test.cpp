@@ -100,7 +100,7 @@ TEST_P(WholeReturn, MatchesItsExpectedLinesAndRecords) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, WholeReturn,
                          ::testing::Values("defaults-only", "w2-owes", "nec-only", "business", "mfs-capital-loss",
                                            "social-security", "student-loan", "credits-exceed-tax", "ptc-repayment",
-                                           "sehi-marketplace", "schedule-1a", "medicare-withheld"),
+                                           "sehi-marketplace", "schedule-1a", "medicare-withheld", "retirement"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;

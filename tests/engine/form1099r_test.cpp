@@ -6,7 +6,7 @@ namespace ombrel {
 namespace {
 
 Distribution1099R dist(const char* code, double gross, std::optional<double> taxable = std::nullopt) {
-  return {"Fidelity", gross, taxable, code, std::nullopt, false};
+  return {"Fidelity", gross, taxable, code, std::nullopt, false, false};
 }
 
 TEST(Form1099R, DistributionCodes) {
@@ -43,6 +43,36 @@ TEST(Form1099R, DistributionCodes) {
   }
 }
 
+struct LineFourOrFiveCase {
+  const char* situation;
+  const char* code;
+  bool iraSepSimple;
+  bool onLineFour;
+};
+
+class RetirementLine : public ::testing::TestWithParam<LineFourOrFiveCase> {};
+
+// Form 1040 line 4 takes IRA, SEP and SIMPLE IRA distributions, line 5 pensions and annuities.
+TEST_P(RetirementLine, FollowsTheIraBoxAndTheIraOnlyCodes) {
+  const LineFourOrFiveCase& c = GetParam();
+  Distribution1099R d = dist(c.code, 8'000, 6'000.0);
+  d.iraSepSimple = c.iraSepSimple;
+  const RetirementDistributionsOutput out = computeForm1099R({d}).output;
+  EXPECT_DOUBLE_EQ(out.iraGross, c.onLineFour ? 8'000 : 0);
+  EXPECT_DOUBLE_EQ(out.iraTaxable, c.onLineFour ? 6'000 : 0);
+  EXPECT_DOUBLE_EQ(out.pensionGross, c.onLineFour ? 0 : 8'000);
+  EXPECT_DOUBLE_EQ(out.pensionTaxable, c.onLineFour ? 0 : 6'000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distributions, RetirementLine,
+                         ::testing::Values(LineFourOrFiveCase{"ira_box_checked_normal_distribution", "7", true, true},
+                                           LineFourOrFiveCase{"ira_box_checked_early_distribution", "1", true, true},
+                                           LineFourOrFiveCase{"pension_normal_distribution", "7", false, false},
+                                           LineFourOrFiveCase{"pension_early_distribution", "1", false, false},
+                                           LineFourOrFiveCase{"simple_ira_code_without_the_box", "S", false, true},
+                                           LineFourOrFiveCase{"early_roth_ira_code_without_the_box", "J", false, true}),
+                         [](const auto& info) { return std::string(info.param.situation); });
+
 TEST(Form1099R, TotalsAndLines) {
   Distribution1099R ira = dist("1", 10'000);
   ira.fedWithholding = 1'000;
@@ -58,7 +88,7 @@ TEST(Form1099R, TotalsAndLines) {
 
   EXPECT_EQ(toCompactText(toJson(r.output)),
             R"({"totalTaxable":30000.0,"earlyWithdrawalPenalty":1000.0,"totalWithholding":3400.0})");
-  ASSERT_EQ(r.lineItems.size(), 5u);
+  ASSERT_EQ(r.lineItems.size(), 8u);
   EXPECT_EQ(r.lineItems[0].line, "1099R-dist");
   EXPECT_EQ(r.lineItems[0].description, "Form 1099-R: distribution from Fidelity (code 1)");
   EXPECT_DOUBLE_EQ(r.lineItems[0].value, 10'000);
@@ -66,9 +96,16 @@ TEST(Form1099R, TotalsAndLines) {
   EXPECT_DOUBLE_EQ(r.lineItems[1].value, 24'000);
   EXPECT_EQ(r.lineItems[3].line, "1099R-penalty");
   EXPECT_EQ(r.lineItems[3].description, "Form 1099-R: early withdrawal penalty (10% or 25% for SIMPLE IRA)");
-  EXPECT_EQ(r.lineItems[4].line, "1099R-total-taxable");
-  EXPECT_EQ(r.lineItems[4].description, "Form 1099-R: total taxable distributions");
-  EXPECT_DOUBLE_EQ(r.lineItems[4].value, 30'000);
+  // Form 5329 Part I: the early distribution of 10,000, all of it subject to the tax.
+  EXPECT_EQ(r.lineItems[4].line, "5329-1");
+  EXPECT_DOUBLE_EQ(r.lineItems[4].value, 10'000);
+  EXPECT_EQ(r.lineItems[5].line, "5329-3");
+  EXPECT_DOUBLE_EQ(r.lineItems[5].value, 10'000);
+  EXPECT_EQ(r.lineItems[6].line, "5329-4");
+  EXPECT_DOUBLE_EQ(r.lineItems[6].value, 1'000);
+  EXPECT_EQ(r.lineItems[7].line, "1099R-total-taxable");
+  EXPECT_EQ(r.lineItems[7].description, "Form 1099-R: total taxable distributions");
+  EXPECT_DOUBLE_EQ(r.lineItems[7].value, 30'000);
 
   // Without a penalty only the total follows the distributions.
   const RetirementDistributionsResult noPenalty = computeForm1099R({pension});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ombrel {
 namespace {
 
@@ -188,8 +190,11 @@ TEST(ScheduleC, Lines) {
       {"C-1", "Schedule C: Design Studio — gross receipts", 20'000},
       {"C-2", "Schedule C: Design Studio — returns and allowances", 0},
       {"C-3", "Schedule C: Design Studio — net receipts (line 1 minus line 2)", 20'000},
-      {"C-28", "Schedule C: Design Studio — total expenses", 5'000},
+      {"C-7", "Schedule C: Design Studio — gross income", 20'000},
       {"C-9", "Schedule C: Design Studio — car and truck expenses (1000 mi)", 700},
+      {"C-27a", "Schedule C: Design Studio — other expenses", 5'000},  // a total the record does not itemise
+      {"C-28", "Schedule C: Design Studio — total expenses", 5'700},
+      {"C-29", "Schedule C: Design Studio — tentative profit (loss)", 14'300},
       {"C-30", "Schedule C: Design Studio — home office deduction (Form 8829, 100 sq ft)", 500},
       {"C-31", "Schedule C: Design Studio — net profit (loss)", 13'800},
       {"C-1", "Schedule C: Consulting — gross receipts", 0},
@@ -208,6 +213,52 @@ TEST(ScheduleC, Lines) {
   ASSERT_EQ(empty.lineItems.size(), 1u);
   EXPECT_EQ(empty.lineItems[0].line, "C-total");
 }
+
+struct PartTwoCase {
+  const char* situation;
+  std::vector<ScheduleCExpense> itemised;
+  double totalExpenses;
+  double miles;
+  std::vector<std::pair<std::string, double>> expected;  // the lines between C-7 and C-29
+};
+
+class ScheduleCPartTwo : public ::testing::TestWithParam<PartTwoCase> {};
+
+TEST_P(ScheduleCPartTwo, ExpenseLinesAddUpToLine28) {
+  const PartTwoCase& c = GetParam();
+  ScheduleCBusiness b = business("Studio", 50'000, c.totalExpenses);
+  b.expenses = c.itemised;
+  if (c.miles > 0) b.vehicleMiles = c.miles;
+  const ScheduleCResult r = computeScheduleC({b}, rules(2025));
+  std::vector<std::pair<std::string, double>> printed;
+  bool inPartTwo = false;
+  for (const LineItem& item : r.lineItems) {
+    if (item.line == "C-28" || item.line == "C-29") inPartTwo = false;
+    if (inPartTwo) printed.emplace_back(item.line, item.value);
+    if (item.line == "C-7") inPartTwo = true;
+  }
+  EXPECT_EQ(printed, c.expected);
+  double sum = 0;
+  for (const auto& [line, value] : printed) sum += value;
+  const auto line28 = std::find_if(r.lineItems.begin(), r.lineItems.end(), [](const LineItem& i) { return i.line == "C-28"; });
+  ASSERT_NE(line28, r.lineItems.end());
+  EXPECT_DOUBLE_EQ(line28->value, c.totalExpenses + c.miles * 0.70);
+  // Only a record that itemises more than its own total leaves Part II short of line 28.
+  if (std::string(c.situation) != "itemised_above_the_given_total") {
+    EXPECT_DOUBLE_EQ(sum, line28->value);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ScheduleCPartTwo,
+    ::testing::Values(
+        PartTwoCase{"itemised_expenses_in_line_order", {{"22", 500}, {"8", 1'000}}, 1'500, 0, {{"C-8", 1'000}, {"C-22", 500}}},
+        PartTwoCase{"mileage_joins_car_expenses_on_line_9", {{"9", 300}}, 300, 1'000, {{"C-9", 1'000}}},
+        PartTwoCase{"unitemised_part_of_a_total_goes_to_27a", {{"18", 200}}, 1'000, 0, {{"C-18", 200}, {"C-27a", 800}}},
+        PartTwoCase{"other_expenses_and_the_remainder_share_27a", {{"27a", 100}}, 300, 0, {{"C-27a", 300}}},
+        PartTwoCase{"only_a_total", {}, 2'000, 0, {{"C-27a", 2'000}}},
+        PartTwoCase{"itemised_above_the_given_total", {{"18", 2'000}}, 1'000, 0, {}}),
+    [](const auto& info) { return std::string(info.param.situation); });
 
 TEST(ScheduleC, JsonKeys) {
   const Json json = toJson(computeScheduleC({withSimplifiedOffice(business("A", 10'000, 2'000), 100)}, rules(2025)).output);

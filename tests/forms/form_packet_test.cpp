@@ -263,10 +263,10 @@ class WholePacket : public ::testing::Test {
 FilledPacket* WholePacket::s_packet = nullptr;
 
 TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreeProperties) {
-  EXPECT_EQ(s_packet->formKeys,
-            (std::vector<std::string>{"f1040", "f1040s1", "f1040s1a", "f1040s2", "f1040s3", "f1040sa", "f1040sb", "f1040sc",
-                                      "f1040sc", "f1040sd", "f1040se", "f1040se", "f1040sse", "f8812", "f8889", "f8962"}));
-  EXPECT_EQ(testing::pageCount(s_packet->pdf), 28);
+  EXPECT_EQ(s_packet->formKeys, (std::vector<std::string>{"f1040", "f1040s1", "f1040s1a", "f1040s2", "f1040s3", "f1040sa",
+                                                          "f1040sb", "f1040sc", "f1040sc", "f1040sd", "f1040se", "f1040se",
+                                                          "f1040sse", "f5329", "f8812", "f8889", "f8962"}));
+  EXPECT_EQ(testing::pageCount(s_packet->pdf), 31);
   // The interactive fields of the merged document are Form 1040's.
   const auto fields = testing::readFormFields(s_packet->pdf);
   EXPECT_TRUE(fields.count("topmostSubform[0].Page1[0].f1_47[0]"));
@@ -276,9 +276,57 @@ TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreePr
   EXPECT_FALSE(testing::hasXfa(s_packet->pdf));
 }
 
+struct DependentsCase {
+  const char* situation;
+  std::size_t dependents;
+  int statementPages;
+};
+
+class DependentsStatement : public ::testing::TestWithParam<DependentsCase> {};
+
+// Form 1040 has four rows for dependents; the others go on a statement right after the form,
+// with the box beside the table checked.
+TEST_P(DependentsStatement, ListsTheDependentsTheTableHasNoRoomFor) {
+  const DependentsCase& c = GetParam();
+  FormPacketRequest request = fixtureRequest();
+  request.formBytes["f1040"] = bundled("f1040");
+  request.formBytes["f1040s1"] = bundled("f1040s1");
+  for (std::size_t i = 0; i < c.dependents; ++i) {
+    const std::string n = std::to_string(i + 1);
+    request.dependents.push_back({"Child" + n, i == 4 ? "Núñez" : "Rivera", "555-01-" + std::string(4 - n.size(), '0') + n,
+                                  "daughter", i % 2 == 0, false, i % 2 == 0, i % 2 == 1});
+  }
+  const Result<FilledPacket> filled = fillFormPacket(request);
+  ASSERT_TRUE(filled.ok()) << filled.error();
+  EXPECT_EQ(filled->formKeys, (std::vector<std::string>{"f1040", "f1040s1"}));
+  const std::string& pdf = filled->pdf;
+  ASSERT_EQ(testing::pageCount(pdf), 4 + c.statementPages);
+  const auto fields = testing::readFormFields(pdf);
+  EXPECT_EQ(fields.at("topmostSubform[0].Page1[0].Dependents_ReadOrder[0].c1_11[0]").checked(), c.statementPages > 0);
+  // Schedule 1 follows the statement.
+  EXPECT_NE(testing::popplerPageText(pdf, 2 + c.statementPages).find("SCHEDULE 1"), std::string::npos);
+  if (c.statementPages == 0) return;
+
+  std::string statement;
+  for (int page = 2; page < 2 + c.statementPages; ++page) statement += testing::popplerPageText(pdf, page);
+  EXPECT_NE(statement.find("Dependents (continued)"), std::string::npos) << statement;
+  EXPECT_NE(statement.find(std::string(kName)), std::string::npos);
+  EXPECT_EQ(statement.find("Child4 "), std::string::npos) << "the fourth dependent is on the form";
+  EXPECT_NE(statement.find("Núñez"), std::string::npos) << statement;
+  EXPECT_NE(statement.find("555-01-0005"), std::string::npos);
+  const std::string last = "Child" + std::to_string(c.dependents);
+  EXPECT_NE(statement.find(last), std::string::npos) << last;
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DependentsStatement,
+                         ::testing::Values(DependentsCase{"four_fit_the_table", 4, 0},
+                                           DependentsCase{"the_fifth_goes_on_a_statement", 5, 1},
+                                           DependentsCase{"sixty_run_on_to_a_second_page", 60, 2}),
+                         [](const auto& info) { return std::string(info.param.situation); });
+
 TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
   const auto pages = testing::readPageWidgets(s_packet->pdf);
-  ASSERT_EQ(pages.size(), 28u);
+  ASSERT_EQ(pages.size(), 31u);
   // Pages: 1040 (0-1), Schedule 1 (2-3), 1-A (4-5), 2 (6-7), 3 (8), A (9), B (10), C (11-12),
   // C (13-14), ...
   const auto& spouseBusiness = pages[13];

@@ -147,6 +147,13 @@ const std::map<std::string, std::vector<Sum>>& scheduleSums() {
     std::vector<std::string> payments = fields("Page1[0].", "f1_", 26, 29);
     payments.push_back("Page1[0].f1_36[0]");
     out["f1040s3"].push_back({"S3-15", "Page1[0].f1_37[0]", payments});
+    // Schedule C: line 28 adds the expense lines 8 to 27b, line 29 is line 7 less line 28, line
+    // 31 is line 29 less line 30.
+    std::vector<std::string> expenses = fields("Page1[0].Lines8-17[0].", "f1_", 17, 27);
+    for (const std::string& field : fields("Page1[0].Lines18-27[0].", "f1_", 28, 40)) expenses.push_back(field);
+    out["f1040sc"].push_back({"C-28", "Page1[0].f1_41[0]", expenses});
+    out["f1040sc"].push_back({"C-29", "Page1[0].f1_42[0]", {"Page1[0].f1_16[0]"}, {"Page1[0].f1_41[0]"}});
+    out["f1040sc"].push_back({"C-31", "Page1[0].f1_46[0]", {"Page1[0].f1_42[0]"}, {"Page1[0].f1_45[0]"}});
     return out;
   }();
   return sums;
@@ -242,6 +249,74 @@ INSTANTIATE_TEST_SUITE_P(EveryFixtureWorkspace, PrintedReturn, ::testing::Values
   return name;
 });
 
+// The packet of a fixture workspace, read back form by form.
+std::vector<PrintedForm> exportedForms(const std::string& fixture) {
+  const testing::TempDir workspace;
+  const testing::TempDir out;
+  fs::copy(testing::fixturePath(fixture), workspace.path(), fs::copy_options::recursive);
+  const Result<ExportResult> exported = generateReturn(WorkspaceStore(workspace.path()), out.path());
+  EXPECT_TRUE(exported.ok()) << exported.error();
+  if (!exported.ok()) return {};
+  return testing::readPacketForms(testing::readFile(exported->exportDir + "/federal/Form-1040.pdf"));
+}
+
+const PrintedForm* findForm(const std::vector<PrintedForm>& forms, const std::string& key) {
+  for (const PrintedForm& form : forms) {
+    if (form.key == key) return &form;
+  }
+  return nullptr;
+}
+
+struct PrintedField {
+  const char* situation;
+  const char* fixture;
+  const char* form;
+  const char* field;
+  const char* expected;  // "checked": any on-state of a check box
+};
+
+class PrintedFromTheRecords : public ::testing::TestWithParam<PrintedField> {};
+
+TEST_P(PrintedFromTheRecords, FieldHoldsTheRecordsValue) {
+  const PrintedField& c = GetParam();
+  static std::map<std::string, std::vector<PrintedForm>> exported;  // one export per fixture
+  if (!exported.count(c.fixture)) exported[c.fixture] = exportedForms(c.fixture);
+  const std::vector<PrintedForm>& forms = exported[c.fixture];
+  const PrintedForm* form = findForm(forms, c.form);
+  ASSERT_NE(form, nullptr) << c.form << " is not in the packet";
+  const std::string printed = form->text(c.field);
+  if (std::string(c.expected) == "checked") {
+    EXPECT_TRUE(!printed.empty() && printed != "Off") << c.field << " is not checked";
+  } else {
+    EXPECT_EQ(printed, c.expected) << c.field;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Packet, PrintedFromTheRecords,
+    ::testing::Values(
+        PrintedField{"business_line_A_principal_business", "returns/business", "f1040sc", "Page1[0].f1_3[0]",
+                     "Management consulting"},
+        PrintedField{"business_line_B_code", "returns/business", "f1040sc", "Page1[0].BComb[0].f1_4[0]", "541611"},
+        PrintedField{"business_line_C_name", "returns/business", "f1040sc", "Page1[0].f1_5[0]", "Lane Consulting"},
+        PrintedField{"business_line_D_ein_in_the_comb", "returns/business", "f1040sc", "Page1[0].DComb[0].f1_6[0]", "123456789"},
+        PrintedField{"business_line_E_street", "returns/business", "f1040sc", "Page1[0].f1_7[0]", "18 Market St"},
+        PrintedField{"business_line_E_city_state_zip", "returns/business", "f1040sc", "Page1[0].f1_8[0]", "Columbia, SC 29201"},
+        PrintedField{"business_line_F_cash", "returns/business", "f1040sc", "Page1[0].c1_1[0]", "checked"},
+        PrintedField{"business_line_7_gross_income", "returns/business", "f1040sc", "Page1[0].f1_16[0]", "50000"},
+        PrintedField{"business_line_22_supplies", "returns/business", "f1040sc", "Page1[0].Lines18-27[0].f1_33[0]", "4000"},
+        PrintedField{"business_line_24a_travel", "returns/business", "f1040sc", "Page1[0].Lines18-27[0].f1_35[0]", "6000"},
+        PrintedField{"business_line_28_total_expenses", "returns/business", "f1040sc", "Page1[0].f1_41[0]", "10000"},
+        PrintedField{"business_line_29_tentative_profit", "returns/business", "f1040sc", "Page1[0].f1_42[0]", "40000"},
+        PrintedField{"ira_distribution_on_line_4a", "returns/retirement", "f1040", "Page1[0].f1_62[0]", "10000"},
+        PrintedField{"ira_taxable_on_line_4b", "returns/retirement", "f1040", "Page1[0].f1_63[0]", "10000"},
+        PrintedField{"pension_on_line_5a", "returns/retirement", "f1040", "Page1[0].f1_65[0]", "24000"},
+        PrintedField{"pension_taxable_on_line_5b", "returns/retirement", "f1040", "Page1[0].f1_66[0]", "20000"},
+        PrintedField{"early_distribution_on_form_5329_line_1", "returns/retirement", "f5329", "Page1[0].f1_9[0]", "10000"},
+        PrintedField{"early_distribution_tax_on_form_5329_line_4", "returns/retirement", "f5329", "Page1[0].f1_13[0]", "1000"},
+        PrintedField{"retirement_withholding_on_line_25b", "returns/retirement", "f1040", "Page2[0].f2_18[0]", "3400"}),
+    [](const auto& info) { return std::string(info.param.situation); });
+
 // Every identifier a field map fills from the line items is emitted for some fixture, and every
 // Form 1040 line the computation emits has a place on Form 1040: no map row waits for a line
 // that never comes, and no computed line is left off the form.
@@ -258,9 +333,12 @@ TEST(LineVocabulary, MapsAndComputationAgree) {
   // compute, such as 1b to 1i, or the payer and business labels filled through their layouts).
   const std::set<std::string> notComputed = {"1b", "1c", "1d", "1e", "1f", "1g", "1h", "1i", "2a", "29",
                                              // Taxes and credits no fixture household has yet.
-                                             "4a", "4b", "25b", "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R",
-                                             "17-SCHH", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22", "8936-total",
-                                             "S3-7", "8889-16", "8889-17b", "8962-28"};
+                                             "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R", "17-SCHH", "17-8889",
+                                             "17-8889-excess", "S2-18", "5695-I", "R-22", "8936-total", "S3-7", "8889-16",
+                                             "8889-17b", "8962-28",
+                                             // Schedule C expense lines no fixture business itemises.
+                                             "C-10", "C-11", "C-12", "C-13", "C-14", "C-15", "C-16a", "C-16b", "C-17", "C-19",
+                                             "C-20a", "C-20b", "C-21", "C-23", "C-24b", "C-25", "C-26"};
   for (const PacketForm& form : packetForms()) {
     for (const FieldMapRow& row : formFieldMap(form.key)) {
       if (row.source != RowSource::LineItem || notComputed.count(row.lineNumber)) continue;

@@ -45,15 +45,18 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
     out.totalGross += gross;
     out.totalTaxable += taxable;
     out.totalNontaxable += gross - taxable;
-    // Only an IRA carries codes S (SIMPLE IRA in its first two years) and J (early Roth IRA
-    // distribution); every other distribution is reported as a pension or annuity.
-    const bool fromIra = hasAnyOf(code, kIraOnlyCodes);
+    // The payer's IRA/SEP/SIMPLE box says the distribution comes from an IRA; so do codes S
+    // (SIMPLE IRA in its first two years) and J (early Roth IRA distribution), which only an IRA
+    // carries. Every other distribution is reported as a pension or annuity.
+    const bool fromIra = d.iraSepSimple || hasAnyOf(code, kIraOnlyCodes);
     (fromIra ? out.iraGross : out.pensionGross) += gross;
     (fromIra ? out.iraTaxable : out.pensionTaxable) += taxable;
     if (hasAnyOf(code, kSimpleIraCode)) {
       out.earlyWithdrawalPenalty += kSimpleIraEarlyRate * taxable;
+      out.earlyDistributions += taxable;
     } else if (hasAnyOf(code, kTenPercentCodes)) {
       out.earlyWithdrawalPenalty += kEarlyRate * taxable;
+      out.earlyDistributions += taxable;
     }
     out.totalWithholding += d.fedWithholding.value_or(0);
     lines.push_back({"1099R-dist", "Form 1099-R: distribution from " + d.payer + " (code " + d.distributionCode + ")", gross});
@@ -62,6 +65,11 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
   if (out.earlyWithdrawalPenalty > 0) {
     lines.push_back(
         {"1099R-penalty", "Form 1099-R: early withdrawal penalty (10% or 25% for SIMPLE IRA)", out.earlyWithdrawalPenalty});
+    // Form 5329 Part I: no exception is known beyond the payer's codes, so the whole of line 1
+    // is subject to the tax; line 4 holds 10 %, plus 15 % more of SIMPLE IRA amounts.
+    lines.push_back({"5329-1", "Form 5329 line 1: early distributions included in income", out.earlyDistributions});
+    lines.push_back({"5329-3", "Form 5329 line 3: amount subject to additional tax", out.earlyDistributions});
+    lines.push_back({"5329-4", "Form 5329 line 4: additional tax on early distributions", out.earlyWithdrawalPenalty});
   }
   lines.push_back({"1099R-total-taxable", "Form 1099-R: total taxable distributions", out.totalTaxable});
   return result;

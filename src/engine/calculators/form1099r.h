@@ -16,6 +16,7 @@ struct RetirementDistributionsOutput {
   double totalTaxable = 0;
   double totalNontaxable = 0;
   double earlyWithdrawalPenalty = 0;
+  double earlyDistributions = 0;  // the taxable amounts the penalty is charged on (Form 5329 line 1)
   double totalWithholding = 0;
   // Form 1040 line 4 (IRA, SEP and SIMPLE IRA distributions) and line 5 (pensions and
   // annuities): gross and taxable amounts.
@@ -27,7 +28,8 @@ struct RetirementDistributionsOutput {
 
 struct RetirementDistributionsResult {
   RetirementDistributionsOutput output;
-  // "1099R-dist" per distribution, "1099R-penalty" when positive, "1099R-total-taxable".
+  // "1099R-dist" per distribution; "1099R-penalty" and Form 5329's "5329-1", "5329-3" and
+  // "5329-4" when there is a penalty; "1099R-total-taxable".
   LineItems lineItems;
 };
 

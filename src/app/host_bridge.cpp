@@ -3,6 +3,7 @@
 #include <QMetaObject>
 
 #include "core/json.h"
+#include "core/json_parse.h"
 #include "host/command_table.h"
 
 namespace ombrel {
@@ -38,9 +39,9 @@ void HostBridge::invoke(int requestId, const QString& name, const QString& argsJ
   const std::string command = name.toStdString();
   const std::string text = argsJson.toStdString();
   m_pool.start([this, requestId, command, text] {
-    Json args = text.empty() ? Json::object() : Json::parse(text, nullptr, false);
-    Result<Json> result = args.is_discarded() ? Result<Json>::failure("invalid args for command `" + command + "`: not JSON")
-                                              : m_commands.invoke(command, args);
+    const Result<Json> args = text.empty() ? Result<Json>::success(Json::object()) : parseJson(text);
+    Result<Json> result = !args ? Result<Json>::failure("invalid args for command `" + command + "`: " + args.error())
+                                : m_commands.invoke(command, *args);
     const bool ok = result.ok();
     const QString payload = ok ? toText(result.value()) : QString::fromStdString(result.error());
     QMetaObject::invokeMethod(

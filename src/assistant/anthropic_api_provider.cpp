@@ -1,6 +1,7 @@
 #include "assistant/anthropic_api_provider.h"
 
 #include "assistant/http_client.h"
+#include "core/json_parse.h"
 
 namespace ombrel {
 
@@ -26,8 +27,10 @@ Result<std::string> AnthropicApiProvider::complete(const std::string& prompt) co
   if (!reply->isSuccess()) {
     return Result<std::string>::failure("Anthropic API error: " + std::to_string(reply->status) + " " + reply->statusText);
   }
-  const Json parsed = Json::parse(reply->body, nullptr, false);
-  if (parsed.is_discarded()) return Result<std::string>::failure("Anthropic API error: the reply is not JSON");
+  const auto parsedReply = parseJson(reply->body);
+  if (!parsedReply)
+    return Result<std::string>::failure("Anthropic API error: the reply is not JSON (" + parsedReply.error() + ")");
+  const Json& parsed = *parsedReply;
   // content[0].text, or nothing when the reply has no text block first.
   const auto content = parsed.is_object() ? parsed.find("content") : parsed.end();
   if (content == parsed.end() || !content->is_array() || content->empty() || !content->front().is_object()) {

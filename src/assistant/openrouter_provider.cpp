@@ -2,6 +2,7 @@
 
 #include "assistant/http_client.h"
 #include "core/app_identity.h"
+#include "core/json_parse.h"
 #include "core/text.h"
 
 namespace ombrel {
@@ -51,9 +52,9 @@ class EventReader {
     if (!startsWith(line, "data:")) return true;  // comments (": keep-alive"), event names, blank lines
     const std::string payload = trim(std::string_view(line).substr(5));
     if (payload == "[DONE]") return false;
-    const Json event = Json::parse(payload, nullptr, false);
-    if (event.is_discarded()) return true;  // a payload that does not parse is skipped
-    const std::string content = choiceContent(event, "delta");
+    const auto event = parseJson(payload);
+    if (!event) return true;  // a payload that does not parse is skipped
+    const std::string content = choiceContent(*event, "delta");
     if (!content.empty()) {
       m_text += content;
       if (m_onChunk) m_onChunk(content);
@@ -98,9 +99,9 @@ Result<std::string> OpenRouterProvider::complete(const std::string& prompt) cons
   const auto reply = httpPost(chatRequest(m_apiKey, m_settings, model(), prompt, false), m_settings);
   if (!reply) return Result<std::string>::failure("OpenRouter request failed: " + reply.error());
   if (!reply->isSuccess()) return Result<std::string>::failure(statusError(*reply));
-  const Json parsed = Json::parse(reply->body, nullptr, false);
-  if (parsed.is_discarded()) return Result<std::string>::failure("OpenRouter API error: the reply is not JSON");
-  return Result<std::string>::success(choiceContent(parsed, "message"));
+  const auto parsed = parseJson(reply->body);
+  if (!parsed) return Result<std::string>::failure("OpenRouter API error: the reply is not JSON (" + parsed.error() + ")");
+  return Result<std::string>::success(choiceContent(*parsed, "message"));
 }
 
 Result<std::string> OpenRouterProvider::stream(const std::string& prompt, const ChunkCallback& onChunk) const {

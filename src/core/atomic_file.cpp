@@ -7,8 +7,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 namespace ombrel {
 
@@ -65,13 +63,70 @@ Status writeFileAtomically(const std::string& path, std::string_view bytes, unsi
   return okStatus();
 }
 
+Status createPrivateFolders(const std::string& path) {
+  if (path.empty()) return okStatus();
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return okStatus();
+    return errorStatus("Could not create folder " + path + ": it exists and is not a folder");
+  }
+  const auto slash = path.find_last_of('/');
+  if (slash != std::string::npos && slash > 0) {
+    const Status parent = createPrivateFolders(path.substr(0, slash));
+    if (!parent) return parent;
+  }
+  if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+    return errorStatus("Could not create folder " + path + ": " + systemError(errno));
+  (void)::chmod(path.c_str(), 0700);  // exactly 0700, whatever the umask
+  return okStatus();
+}
+
+Result<std::string> readRegularFile(const std::string& path, std::size_t maxBytes) {
+  using R = Result<std::string>;
+  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return R::failure(systemError(errno));
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) {
+    const int error = errno;
+    ::close(fd);
+    return R::failure(systemError(error));
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ::close(fd);
+    return R::failure(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
+  }
+  const auto tooLarge = [&] { return R::failure("it is larger than " + std::to_string(maxBytes) + " bytes"); };
+  if (static_cast<std::size_t>(info.st_size) > maxBytes) {
+    ::close(fd);
+    return tooLarge();
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(info.st_size));
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int error = errno;
+      ::close(fd);
+      return R::failure(systemError(error));
+    }
+    if (n == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+    if (bytes.size() > maxBytes) {  // a file that grew while it was read
+      ::close(fd);
+      return tooLarge();
+    }
+  }
+  ::close(fd);
+  return R::success(std::move(bytes));
+}
+
 std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return buffer.str();
+  auto bytes = readRegularFile(path, std::size_t{1} << 30);
+  if (!bytes) return std::nullopt;
+  return std::move(bytes).value();
 }
 
 }  // namespace ombrel

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "core/atomic_file.h"
+#include "core/json_parse.h"
 
 namespace ombrel {
 
@@ -15,12 +16,12 @@ Status KeyValueStore::load() {
     m_values = Json::object();
     return okStatus();
   }
-  const auto text = readWholeFile(m_path);
-  if (!text) return errorStatus("Failed to read " + m_path);
-  Json parsed = Json::parse(*text, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return errorStatus("Failed to parse " + m_path);
+  const auto text = readRegularFile(m_path);
+  if (!text) return errorStatus("Failed to read " + m_path + ": " + text.error());
+  auto parsed = parseJson(*text);
+  if (!parsed || !parsed->is_object()) return errorStatus("Failed to parse " + m_path);
   std::lock_guard lock(m_mutex);
-  m_values = std::move(parsed);
+  m_values = std::move(parsed).value();
   return okStatus();
 }
 

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/json_parse.h"
 #include "engine/tax_rules.h"
 
 #ifndef OMBREL_RULES_MANIFEST_BASE_URL
@@ -82,8 +83,9 @@ RulesUpdateStatus checkRulesUpdateAt(const std::string& baseUrl, std::optional<s
   while (!base.empty() && base.back() == '/') base.pop_back();
   const auto body = fetch(base + "/tax-rules/manifest.json");
   if (!body) return status;
-  const Json manifest = Json::parse(*body, nullptr, false);
-  if (manifest.is_discarded() || !manifest.is_object()) return status;
+  const auto parsedManifest = parseJson(*body);
+  if (!parsedManifest || !parsedManifest->is_object()) return status;
+  const Json& manifest = *parsedManifest;
   const auto latest = manifest.find("latestVersion");
   if (latest == manifest.end() || !latest->is_string()) return status;
   status.latestVersion = latest->get<std::string>();

@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "core/embedded.h"
+#include "core/json_parse.h"
 #include "core/money.h"
 #include "engine/json_check.h"
 
@@ -539,11 +540,12 @@ Result<const TaxRules*> rulesForYear(int year) {
     return Result<const TaxRules*>::failure("no rules file for tax year " + std::to_string(year) +
                                             " (supported: " + supportedYearsText() + ")");
   }
-  const Json document = Json::parse(raw->second, nullptr, false);
-  if (document.is_discarded()) {
-    return Result<const TaxRules*>::failure("tax-rules-" + std::to_string(year) + ".json: not valid JSON");
+  const auto document = parseJson(raw->second);
+  if (!document) {
+    return Result<const TaxRules*>::failure("tax-rules-" + std::to_string(year) + ".json: not valid JSON (" + document.error() +
+                                            ")");
   }
-  auto parsed = parseTaxRules(document);
+  auto parsed = parseTaxRules(*document);
   if (!parsed) return Result<const TaxRules*>::failure(parsed.error());
   auto record = std::make_unique<const TaxRules>(std::move(parsed).value());
   const TaxRules* pointer = record.get();

@@ -1,18 +1,24 @@
 #include "server/browser_server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/random.h>
+#include <sys/socket.h>
 
 #include <httplib.h>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
 #include "core/app_log.h"
 #include "core/event_bus.h"
 #include "core/json.h"
+#include "core/json_parse.h"
 #include "host/command_table.h"
 #include "host/live_endpoint.h"
 
@@ -25,6 +31,36 @@ constexpr const char* kTokenCookie = "ombrel_token";
 constexpr const char* kHost = "127.0.0.1";
 constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
 constexpr std::size_t kMaxQueuedEvents = 10'000;  // a stalled page cannot grow the host's memory
+// cpp-httplib gives every connection a worker for its whole life, idle keep-alive and open
+// event streams included; its default of 8 let eight idle sockets or eight open /events
+// streams block every call. Workers are threads that sleep until a connection comes, so many
+// cost little.
+constexpr std::size_t kWorkerThreads = 96;
+// Event streams are capped well below the workers, so they can never hold all of them: a page
+// keeps one, a few reloads keep a few more until their sockets close.
+constexpr std::size_t kMaxEventStreams = 16;
+// A request body larger than this is refused with 413 before it is read: no command takes more.
+constexpr std::size_t kMaxBodyBytes = 64u << 20;
+constexpr time_t kReadTimeoutSeconds = 10;
+constexpr time_t kWriteTimeoutSeconds = 10;
+constexpr time_t kKeepAliveSeconds = 5;
+
+// The library listens with a backlog of 5, fixed when it was compiled, so a burst of parallel
+// calls overflowed the queue and lost connections. Listening again on the bound socket with
+// the system's maximum is allowed and only lengthens the queue. The socket is the one listening
+// on `port`.
+void widenListenBacklog(int port) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    int listening = 0;
+    socklen_t length = sizeof listening;
+    if (::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &length) != 0 || !listening) continue;
+    sockaddr_in address{};
+    socklen_t addressLength = sizeof address;
+    if (::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &addressLength) != 0) continue;
+    if (address.sin_family == AF_INET && ntohs(address.sin_port) == port) (void)::listen(fd, SOMAXCONN);
+  }
+}
 
 std::string contentTypeFor(std::string_view path) {
   const auto dot = path.rfind('.');
@@ -174,11 +210,28 @@ struct BrowserServer::Impl {
                                 {"Cross-Origin-Resource-Policy", "same-origin"},
                                 {"X-Frame-Options", "DENY"}});
 
+    server.new_task_queue = [] { return new httplib::ThreadPool(kWorkerThreads); };
+    server.set_payload_max_length(kMaxBodyBytes);
+    server.set_read_timeout(kReadTimeoutSeconds, 0);
+    server.set_write_timeout(kWriteTimeoutSeconds, 0);
+    server.set_keep_alive_timeout(kKeepAliveSeconds);
+
+    // Runs once the headers are in and before any body is read: a request from elsewhere, or a
+    // call without the token, is answered without reading (or holding memory for) its body.
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
-      if (!fromThisServer(request)) {
-        refuse(response, 403, "Forbidden: requests must come from Ombrel's own page");
+      const auto refuseAndClose = [&](int status, const std::string& text) {
+        refuse(response, status, text);
+        response.set_header("Connection", "close");
         return httplib::Server::HandlerResponse::Handled;
-      }
+      };
+      if (!fromThisServer(request)) return refuseAndClose(403, "Forbidden: requests must come from Ombrel's own page");
+      const bool call = request.path.rfind("/invoke/", 0) == 0 || request.path == "/events";
+      if (call && !sameToken(request.get_header_value(kTokenHeader), token))
+        return refuseAndClose(401, "Missing or invalid token");
+      // The library would refuse a larger body too, but only after reading and discarding all
+      // of it; the declared length is enough to answer now.
+      if (request.get_header_value<uint64_t>("Content-Length") > kMaxBodyBytes)
+        return refuseAndClose(413, "The request body is larger than " + std::to_string(kMaxBodyBytes >> 20) + " MiB");
       return httplib::Server::HandlerResponse::Unhandled;
     });
 
@@ -188,10 +241,12 @@ struct BrowserServer::Impl {
       if (!commands.has(name)) return refuse(response, 404, "command " + name + " not found");
       Json args = Json::object();
       if (!request.body.empty()) {
-        args = Json::parse(request.body, nullptr, false);
-        if (args.is_discarded() || !args.is_object()) {
+        auto parsed = parseJson(request.body);
+        if (!parsed) return refuse(response, 400, "invalid args for command `" + name + "`: " + parsed.error());
+        if (!parsed->is_object()) {
           return refuse(response, 400, "invalid args for command `" + name + "`: the body must be a JSON object");
         }
+        args = std::move(parsed).value();
       }
       const Result<Json> result = commands.invoke(name, args);
       if (!result) return refuse(response, 400, result.error());
@@ -203,6 +258,10 @@ struct BrowserServer::Impl {
       auto client = std::make_shared<EventClient>();
       {
         std::lock_guard lock(clientsMutex);
+        if (clients.size() >= kMaxEventStreams) {
+          response.set_header("Retry-After", "5");
+          return refuse(response, 503, "Too many open event streams");
+        }
         clients.push_back(client);
       }
       response.set_header("Cache-Control", "no-store");
@@ -276,6 +335,7 @@ Result<int> BrowserServer::bind(int port) {
     }
     m_impl->port = port;
   }
+  widenListenBacklog(m_impl->port);
   return Result<int>::success(m_impl->port);
 }
 

@@ -1,0 +1,64 @@
+#include "core/json_parse.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace ombrel {
+namespace {
+
+std::string nested(int depth) {
+  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+struct RefusalRow {
+  const char* situation;
+  std::string text;
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const RefusalRow& row) {
+  return out << row.situation;
+}
+
+class JsonRefusal : public ::testing::TestWithParam<RefusalRow> {};
+
+TEST_P(JsonRefusal, NamesTheLineAndTheReason) {
+  const auto parsed = parseJson(GetParam().text);
+  ASSERT_FALSE(parsed.ok());
+  EXPECT_EQ(parsed.error(), GetParam().reason);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, JsonRefusal,
+    ::testing::Values(RefusalRow{"cut off mid-object", "[\n  {\n    \"employer\": \"Acme\",\n    \"wages\": 70000\n",
+                                 "line 5: unexpected end of input"},
+                      RefusalRow{"NaN", "{\"wages\": NaN}", "line 1: invalid literal"},
+                      RefusalRow{"a number too large for a double", "{\n\"wages\": 1e400}",
+                                 "line 2: number overflow parsing '1e400'"},
+                      RefusalRow{"UTF-16 with its byte-order mark", std::string("\xFF\xFE[\0]\0", 6), "line 1: invalid literal"},
+                      RefusalRow{"invalid UTF-8 inside a string", "{\"employer\": \"Caf\xE9\"}",
+                                 "line 1: invalid string: ill-formed UTF-8 byte"},
+                      RefusalRow{"an empty file", "", "empty input"}, RefusalRow{"only white space", " \n\t ", "empty input"},
+                      RefusalRow{"nested one level past the limit", "\n" + nested(kMaxJsonDepth + 1),
+                                 "line 2: nested more than 256 levels deep"},
+                      RefusalRow{"nested 100,000 deep", nested(100'000), "line 1: nested more than 256 levels deep"},
+                      RefusalRow{"objects nested 20,000 deep",
+                                 [] {
+                                   std::string text;
+                                   for (int i = 0; i < 20'000; ++i) text += "{\"a\":";
+                                   return text + "1" + std::string(20'000, '}');
+                                 }(),
+                                 "line 1: nested more than 256 levels deep"}));
+
+TEST(JsonParse, AcceptsNestingUpToTheLimitAndIgnoresBracketsInsideStrings) {
+  ASSERT_TRUE(parseJson(nested(kMaxJsonDepth)).ok());
+  const auto quoted = parseJson("{\"note\": \"" + std::string(1000, '[') + "\\\" [[\"}");
+  ASSERT_TRUE(quoted.ok()) << quoted.error();
+  EXPECT_EQ(jsonDepth(*quoted), 1);
+  EXPECT_EQ(jsonDepth(*parseJson(nested(40))), 40);
+  EXPECT_EQ(jsonDepth(Json(3)), 0);
+}
+
+}  // namespace
+}  // namespace ombrel

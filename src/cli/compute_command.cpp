@@ -117,6 +117,8 @@ int runCompute(const ombrel::cli::Arguments& args, std::ostream& out, std::ostre
     err << computed.error() << "\n";
     return 1;
   }
+  // A document that could not be read is left out of the return: never silently.
+  for (const auto& note : computed->unreadable) err << "warning: " << note.message << "\n";
   if (args.flag("--json")) {
     out << ombrel::toDocumentText(ombrel::toJson(*computed)) << "\n";
   } else {

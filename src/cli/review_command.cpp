@@ -92,9 +92,12 @@ int runReviewCommand(const Arguments& args, std::ostream& out, std::ostream& err
   }
   const TaxComputationInput& input = computed->input;
   const ReviewResult review = runReview(input, computed->federal);
+  for (const auto& note : computed->unreadable) err << "warning: " << note.message << "\n";
 
   if (args.flag("--json")) {
-    out << toDocumentText(toJson(review)) << "\n";
+    Json record = toJson(review);
+    if (!computed->unreadable.empty()) record["unreadable"] = unreadableJson(computed->unreadable);
+    out << toDocumentText(record) << "\n";
   } else {
     printReadable(input, review, out);
   }

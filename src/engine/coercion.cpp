@@ -61,7 +61,27 @@ std::optional<double> parseNumberText(std::string_view text) {
   return negative ? -value : value;
 }
 
+thread_local UnreadableAmounts* t_unreadable = nullptr;
+
+void reportUnreadable(const Json& value) {
+  if (t_unreadable) t_unreadable->report(value);
+}
+
 }  // namespace
+
+UnreadableAmounts::UnreadableAmounts() : m_previous(t_unreadable) {
+  t_unreadable = this;
+}
+
+UnreadableAmounts::~UnreadableAmounts() {
+  t_unreadable = m_previous;
+}
+
+void UnreadableAmounts::report(const Json& value) {
+  for (const Json& known : m_values)
+    if (known == value) return;
+  m_values.push_back(value);
+}
 
 const Json* field(const Json& object, std::string_view key) {
   if (!object.is_object()) return nullptr;
@@ -83,7 +103,12 @@ double number(const Json* value) {
     const double result = value->get<double>();
     return std::isfinite(result) ? result : 0;
   }
-  if (value->is_string()) return parseNumberText(value->get_ref<const std::string&>()).value_or(0);
+  if (value->is_string()) {
+    const auto parsed = parseNumberText(value->get_ref<const std::string&>());
+    if (!parsed) reportUnreadable(*value);
+    return parsed.value_or(0);
+  }
+  if (value->is_structured() || value->is_binary()) reportUnreadable(*value);
   return 0;
 }
 
@@ -97,8 +122,11 @@ std::optional<double> optionalNumber(const Json* value) {
   if (value->is_string()) {
     const auto& text = value->get_ref<const std::string&>();
     if (text.empty()) return std::nullopt;
-    return parseNumberText(text);
+    const auto parsed = parseNumberText(text);
+    if (!parsed) reportUnreadable(*value);
+    return parsed;
   }
+  if (value->is_structured() || value->is_binary()) reportUnreadable(*value);
   return std::nullopt;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/json.h"
 
@@ -15,6 +16,24 @@ namespace ombrel::coerce {
 const Json* field(const Json& object, std::string_view key);
 // The first of the keys that is present and not null.
 const Json* firstPresent(const Json& object, std::initializer_list<std::string_view> keys);
+
+// While one is alive on a thread, number() and optionalNumber() on that thread report each value
+// they could not read as an amount (text such as "seventy thousand", an object, a list): the assembler turns them into notes
+// instead of silently counting them as 0.
+class UnreadableAmounts {
+ public:
+  UnreadableAmounts();
+  ~UnreadableAmounts();
+  UnreadableAmounts(const UnreadableAmounts&) = delete;
+  UnreadableAmounts& operator=(const UnreadableAmounts&) = delete;
+  // The values in the order they were met, each once.
+  const std::vector<Json>& values() const { return m_values; }
+  void report(const Json& value);
+
+ private:
+  std::vector<Json> m_values;
+  UnreadableAmounts* m_previous;
+};
 
 // A finite number, or a string holding one ("1200", " 12.5 ", "1e3", "$42,000.00"); anything
 // else is 0.

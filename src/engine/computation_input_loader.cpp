@@ -82,15 +82,46 @@ void putPositive(Json& out, const char* key, double value) {
   if (value > 0) out[key] = value;
 }
 
-// Workspace reads: a missing, unreadable or unparsable document is simply absent.
+// What an unreadable document takes out of the return, in the words of its records.
+std::string missingContentOf(const std::string& name) {
+  static const std::map<std::string, std::string, std::less<>> kContents = {
+      {"taxpayer", "its names, filing status and dependents are"},
+      {"income/w2s", "its W-2s are"},
+      {"income/1099-int", "its 1099-INT forms are"},
+      {"income/1099-div", "its 1099-DIV forms are"},
+      {"income/1099-nec", "its 1099-NEC forms are"},
+      {"income/1099-r", "its 1099-R forms are"},
+      {"income/1099-b", "its 1099-B sales are"},
+      {"income/capital-gains", "its sales are"},
+      {"income/ssa-1099", "its Social Security benefits are"},
+      {"income/schedule-e", "its rental properties are"},
+      {"income/schedule-c", "its businesses are"},
+      {"income/k-1", "its Schedule K-1s are"},
+      {"income/k1s", "its Schedule K-1s are"},
+      {"income/w2g", "its gambling winnings are"},
+      {"payments", "its tax payments are"},
+      {"adjustments", "its adjustments are"},
+      {"deductions", "its deductions are"},
+      {"deductions/itemized", "its itemized deductions are"},
+      {"credits", "its credits are"},
+  };
+  const auto it = kContents.find(name);
+  return it == kContents.end() ? "its records are" : it->second;
+}
+
+// Workspace reads. A missing document is simply absent; one that is there but cannot be read
+// (cut off, not JSON, too deep, a folder, a FIFO, ...) counts as absent too, but never silently:
+// it leaves a note naming the file and the reason.
 class Documents {
  public:
   explicit Documents(const WorkspaceStore& store) : m_store(store) {}
 
   std::optional<Json> read(const std::string& name) const {
-    auto result = m_store.readDocument(name);
+    auto result = m_store.readDocumentReporting(name);
     if (!result) return std::nullopt;
-    return std::move(result).value();
+    if (!result->problem.empty()) noteUnreadable(name, result->problem);
+    if (result->value) m_read.emplace_back(name, *result->value);
+    return std::move(result.value().value);
   }
   Json object(const std::string& name) const {
     auto document = read(name);
@@ -112,8 +143,57 @@ class Documents {
     return result ? std::move(result).value() : std::vector<std::string>();
   }
 
+  // A note for each value the assembler could not read as an amount, naming the document and
+  // the key that hold it (the first document read that holds such a value).
+  void noteUnreadableAmounts(const std::vector<Json>& values) const {
+    for (const Json& value : values) {
+      for (const auto& [name, document] : m_read) {
+        if (const auto key = keyHolding(document, value)) {
+          const std::string file = name + ".json";
+          const std::string shown = value.is_string() ? toCompactText(value) : std::string(value.type_name());
+          const std::string reason = shown + " in " + *key + " is not an amount";
+          m_notes.push_back(MarshallerNote{kUnreadableValueNote, file + ": " + reason + "; it counts as 0 in this return",
+                                           Json{{"file", file}, {"field", *key}, {"reason", reason}}});
+          break;
+        }
+      }
+    }
+  }
+
+  std::vector<MarshallerNote> takeNotes() const { return std::move(m_notes); }
+
  private:
+  void noteUnreadable(const std::string& name, const std::string& reason) const {
+    const std::string file = name + ".json";
+    for (const auto& note : m_notes)
+      if (note.details && note.details->value("file", "") == file) return;
+    m_notes.push_back(MarshallerNote{
+        kUnreadableDocumentNote, file + " could not be read (" + reason + "); " + missingContentOf(name) + " not in this return",
+        Json{{"file", file}, {"reason", reason}}});
+  }
+
+  // The key under which `value` sits somewhere in `document`, searched without recursion.
+  static std::optional<std::string> keyHolding(const Json& document, const Json& value) {
+    std::vector<const Json*> pending{&document};
+    while (!pending.empty()) {
+      const Json* node = pending.back();
+      pending.pop_back();
+      if (node->is_object()) {
+        for (const auto& [key, child] : node->items()) {
+          if (child == value) return key;
+          if (child.is_structured()) pending.push_back(&child);
+        }
+      } else if (node->is_array()) {
+        for (const Json& child : *node)
+          if (child.is_structured()) pending.push_back(&child);
+      }
+    }
+    return std::nullopt;
+  }
+
   const WorkspaceStore& m_store;
+  mutable std::vector<MarshallerNote> m_notes;
+  mutable std::vector<std::pair<std::string, Json>> m_read;  // documents read, for naming bad amounts
 };
 
 // The object rows of every document of a folder whose name begins with one of the prefixes,
@@ -210,6 +290,7 @@ class Assembler {
   Assembler(const WorkspaceStore& store, int currentYear) : m_docs(store), m_currentYear(currentYear) {}
 
   AssembledInput run() {
+    coerce::UnreadableAmounts unreadable;
     readMainDocuments();
     assembleTaxpayer();
     assembleIncomeFolder();
@@ -224,7 +305,10 @@ class Assembler {
     assemble1099B();
     assembleGambling();
     assembleRealEstateHours();
-    return AssembledInput{ordered(), std::move(m_notes)};
+    m_docs.noteUnreadableAmounts(unreadable.values());
+    std::vector<MarshallerNote> notes = m_docs.takeNotes();
+    for (auto& note : m_notes) notes.push_back(std::move(note));
+    return AssembledInput{ordered(), std::move(notes)};
   }
 
  private:
@@ -1272,11 +1356,19 @@ Json toJson(const MarshallerNote& note) {
   return out;
 }
 
+bool isUnreadableNote(const MarshallerNote& note) {
+  return note.kind == kUnreadableDocumentNote || note.kind == kUnreadableValueNote;
+}
+
 AssembledInput assembleComputationInput(const WorkspaceStore& store, int currentYear) {
   return Assembler(store, currentYear).run();
 }
 
 Json loadComputationInput(const WorkspaceStore& store) {
+  return std::move(loadComputationInputWithNotes(store).input);
+}
+
+AssembledInput loadComputationInputWithNotes(const WorkspaceStore& store) {
   AssembledInput assembled = assembleComputationInput(store, currentCalendarYear());
   Json notes = Json::array();
   for (const auto& note : assembled.notes) notes.push_back(toJson(note));
@@ -1284,10 +1376,10 @@ Json loadComputationInput(const WorkspaceStore& store) {
   // Most recomputations raise the same notes as the last one; rewriting an identical file would
   // cost a flushed write after every saved change without changing anything on disk.
   const auto previous = store.readDocument(kMarshallerNotesDocument);
-  if (previous && previous.value() && *previous.value() == document) return std::move(assembled.input);
+  if (previous && previous.value() && *previous.value() == document) return assembled;
   const Status written = store.writeDocument(kMarshallerNotesDocument, document, WriteOptions{.announce = false});
   if (!written) appLog::debug("engine", "marshaller notes not written", Json{{"error", written.error()}});
-  return std::move(assembled.input);
+  return assembled;
 }
 
 double enteredStateEstimatedPayments(const WorkspaceStore& store) {

@@ -28,6 +28,15 @@ Json toJson(const MarshallerNote& note);
 
 inline constexpr const char* kMarshallerNotesDocument = "review/marshaller-notes";
 
+// The kinds of the notes for a document that is there but cannot be read, and for a value that
+// cannot be read as an amount. Their details are {"file", "reason"} (and "field" for a value);
+// their messages read "income/w2s.json could not be read (line 12: unexpected end of input);
+// its W-2s are not in this return" and "income/w2s.json: \"seventy thousand\" in wages is not
+// an amount; it counts as 0 in this return".
+inline constexpr const char* kUnreadableDocumentNote = "unreadable-document";
+inline constexpr const char* kUnreadableValueNote = "unreadable-value";
+bool isUnreadableNote(const MarshallerNote& note);
+
 struct AssembledInput {
   Json input;  // an unvalidated TaxComputationInput, keys in the record's order
   std::vector<MarshallerNote> notes;
@@ -46,6 +55,9 @@ Json loadComputationInput(const WorkspaceStore& store);
 // State estimated payments entered as "info/estimated-payments..." documents (paymentType
 // "state"); the state return adds them to the payments document's `estimatedStateTaxPaid`.
 double enteredStateEstimatedPayments(const WorkspaceStore& store);
+
+// loadComputationInput, also returning the notes it wrote.
+AssembledInput loadComputationInputWithNotes(const WorkspaceStore& store);
 
 // loadComputationInput followed by validation.
 Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store);

@@ -18,9 +18,31 @@ Json readObject(const WorkspaceStore& store, const std::string& name) {
 
 }  // namespace
 
+Json unreadableJson(const std::vector<MarshallerNote>& notes) {
+  Json out = Json::array();
+  for (const auto& note : notes) {
+    Json entry = Json::object();
+    entry["kind"] = note.kind;
+    if (note.details)
+      for (const char* key : {"file", "field", "reason"})
+        if (const auto it = note.details->find(key); it != note.details->end()) entry[key] = *it;
+    entry["message"] = note.message;
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
 Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store) {
-  auto validated = parseComputationInput(loadComputationInput(store));
-  if (!validated) return Result<WorkspaceReturn>::failure(validated.error());
+  AssembledInput assembled = loadComputationInputWithNotes(store);
+  std::vector<MarshallerNote> unreadable;
+  for (auto& note : assembled.notes)
+    if (isUnreadableNote(note)) unreadable.push_back(std::move(note));
+  auto validated = parseComputationInput(assembled.input);
+  if (!validated) {
+    std::string message = validated.error();
+    for (const auto& note : unreadable) message += "\n" + note.message;
+    return Result<WorkspaceReturn>::failure(message);
+  }
   const auto rules = rulesForYear(validated->taxYear);
   if (!rules) return Result<WorkspaceReturn>::failure(rules.error());
 
@@ -33,6 +55,7 @@ Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store) {
     payments["estimatedStateTaxPaid"] = coerce::number(coerce::field(payments, "estimatedStateTaxPaid")) + entered;
   }
   out.stateReturn = computeStateReturn(out.residentState, out.input, out.federal, payments);
+  out.unreadable = std::move(unreadable);
   return Result<WorkspaceReturn>::success(std::move(out));
 }
 
@@ -41,6 +64,7 @@ Json toJson(const WorkspaceReturn& workspaceReturn) {
   out["federal"] = toJson(workspaceReturn.federal);
   out["residentState"] = workspaceReturn.residentState;
   out["stateReturn"] = toJson(workspaceReturn.stateReturn);
+  if (!workspaceReturn.unreadable.empty()) out["unreadable"] = unreadableJson(workspaceReturn.unreadable);
   return out;
 }
 

@@ -8,6 +8,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "engine/computation_input.h"
+#include "engine/computation_input_loader.h"
 #include "engine/computation_result.h"
 #include "engine/state_return.h"
 
@@ -20,15 +21,23 @@ struct WorkspaceReturn {
   TaxComputationResult federal;
   std::string residentState;  // "" when the taxpayer document records none
   StateReturnResult stateReturn;
+  // Documents and values that are there but could not be read: left out of the computation,
+  // and shown to the user wherever the return is.
+  std::vector<MarshallerNote> unreadable;
 };
 
 // Reads the workspace (loadComputationInput, which also replaces "review/marshaller-notes"),
 // validates the input, and computes. Fails with the validator's message for an invalid input
 // and with the rules message ("no rules file for tax year 2023 (supported: 2024, 2025, 2026)")
-// for a year without rules; nothing is computed then.
+// for a year without rules; nothing is computed then. The validator's message is followed by
+// one line per unreadable document, since such a document is often the cause.
 Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store);
 
-// {"federal": <result>, "residentState": <code>, "stateReturn": <state result>}
+// {"federal": <result>, "residentState": <code>, "stateReturn": <state result>}, and
+// "unreadable": [{"kind", "file", "field"?, "reason", "message"}] when a document or value could
+// not be read.
 Json toJson(const WorkspaceReturn& workspaceReturn);
+// The "unreadable" list of that record.
+Json unreadableJson(const std::vector<MarshallerNote>& notes);
 
 }  // namespace ombrel

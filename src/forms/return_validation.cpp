@@ -83,6 +83,17 @@ void checkDigitalAssetAnswer(ValidationResult& result, std::optional<bool> answe
              "The digital asset question on Form 1040 is unanswered — answer Yes or No before filing");
 }
 
+void addUnreadableDocuments(ValidationResult& result, const std::vector<MarshallerNote>& unreadable) {
+  for (const MarshallerNote& note : unreadable) {
+    std::optional<std::string> file;
+    if (note.details && note.details->contains("file") && (*note.details)["file"].is_string())
+      file = (*note.details)["file"].get<std::string>();
+    addError(result, "READ-" + std::to_string(result.errors.size() + 1), file, note.message,
+             "Correct or replace the file, then compute the return again");
+  }
+  result.isValid = result.errors.empty();
+}
+
 Json toJson(const ValidationIssue& issue) {
   Json out = Json::object();
   out["code"] = issue.code;

@@ -9,6 +9,7 @@
 
 #include "core/json.h"
 #include "engine/computation_input.h"
+#include "engine/computation_input_loader.h"
 #include "engine/line_item.h"
 
 namespace ombrel {
@@ -32,6 +33,10 @@ ValidationResult validateReturn(const TaxComputationInput& input, const LineItem
 // Form 1040 asks every filer about digital assets; the return does not guess. Without an
 // answer (`digitalAssets` in the taxpayer document) the warning "DIGITAL-001" is added.
 void checkDigitalAssetAnswer(ValidationResult& result, std::optional<bool> answer);
+
+// One error per document or value that could not be read ("READ-1", "READ-2", ...; the field is
+// the file): the return was computed without it, so it must not be filed as it stands.
+void addUnreadableDocuments(ValidationResult& result, const std::vector<MarshallerNote>& unreadable);
 
 Json toJson(const ValidationIssue& issue);
 Json toJson(const ValidationResult& result);

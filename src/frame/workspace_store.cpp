@@ -1,10 +1,12 @@
 #include "frame/workspace_store.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 
 #include "core/atomic_file.h"
 #include "core/event_bus.h"
+#include "core/json_parse.h"
 #include "core/text.h"
 
 namespace ombrel {
@@ -73,13 +75,23 @@ std::string WorkspaceStore::checklistReadPath(int taxYear, int calendarYear) con
 
 Result<std::optional<Json>> WorkspaceStore::readDocument(const std::string& name) const {
   using R = Result<std::optional<Json>>;
+  auto reading = readDocumentReporting(name);
+  if (!reading) return R::failure(reading.error());
+  return R::success(std::move(reading.value().value));
+}
+
+Result<WorkspaceStore::Reading> WorkspaceStore::readDocumentReporting(const std::string& name) const {
+  using R = Result<Reading>;
   const auto path = documentFilePath(name);
   if (!path) return R::failure(path.error());
-  const auto text = readWholeFile(*path);
-  if (!text) return R::success(std::nullopt);
-  Json value = Json::parse(*text, nullptr, false);
-  if (value.is_discarded()) return R::success(std::nullopt);
-  return R::success(std::move(value));
+  std::error_code ec;
+  // A dangling link is absent, as a missing file is; a link loop is there but unreadable.
+  if (!fs::exists(fs::symlink_status(*path, ec)) || (!fs::exists(*path, ec) && ec.value() != ELOOP)) return R::success(Reading{});
+  const auto text = readRegularFile(*path);
+  if (!text) return R::success(Reading{std::nullopt, text.error()});
+  auto value = parseJson(*text);
+  if (!value) return R::success(Reading{std::nullopt, value.error()});
+  return R::success(Reading{std::move(value).value(), {}});
 }
 
 std::shared_ptr<std::mutex> WorkspaceStore::documentLock(const std::string& path) const {
@@ -89,10 +101,11 @@ std::shared_ptr<std::mutex> WorkspaceStore::documentLock(const std::string& path
   return slot;
 }
 
-Status WorkspaceStore::writeUnlocked(const std::string& path, const Json& value) const {
-  std::error_code ec;
-  fs::create_directories(fs::path(path).parent_path(), ec);  // a failure shows in the write below
-  return writeFileAtomically(path, toDocumentText(value));
+Status WorkspaceStore::writeUnlocked(const std::string& name, const std::string& path, const Json& value) const {
+  if (jsonDepth(value) > kMaxJsonDepth)
+    return errorStatus("The document " + name + " is nested more than " + std::to_string(kMaxJsonDepth) + " levels deep");
+  (void)createPrivateFolders(fs::path(path).parent_path().string());  // a failure shows in the write below
+  return writeFileAtomically(path, toDocumentText(value), 0600);
 }
 
 Status WorkspaceStore::writeDocument(const std::string& name, const Json& value, WriteOptions options) const {
@@ -101,7 +114,7 @@ Status WorkspaceStore::writeDocument(const std::string& name, const Json& value,
   {
     const auto documentMutex = documentLock(*path);
     std::lock_guard lock(*documentMutex);
-    const Status written = writeUnlocked(*path, value);
+    const Status written = writeUnlocked(name, *path, value);
     if (!written) return written;
   }
   if (options.announce && m_bus) m_bus->emit(events::kDataSaved, Json(name));
@@ -114,11 +127,14 @@ Status WorkspaceStore::updateDocument(const std::string& name, const DocumentCha
   {
     const auto documentMutex = documentLock(*path);
     std::lock_guard lock(*documentMutex);
-    const auto current = readDocument(name);
+    const auto current = readDocumentReporting(name);
     if (!current) return errorStatus(current.error());
-    const Result<Json> next = change(*current);
+    // A document that is there but unreadable is kept for the user to mend, never replaced.
+    if (!current.value().problem.empty())
+      return errorStatus("The document " + name + " could not be read (" + current.value().problem + "); it was left as it is");
+    const Result<Json> next = change(current.value().value);
     if (!next) return errorStatus(next.error());
-    const Status written = writeUnlocked(*path, *next);
+    const Status written = writeUnlocked(name, *path, *next);
     if (!written) return written;
   }
   if (options.announce && m_bus) m_bus->emit(events::kDataSaved, Json(name));

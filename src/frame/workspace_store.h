@@ -53,12 +53,22 @@ class WorkspaceStore {
   // Fails only for a name that breaks the name rule.
   Result<std::optional<Json>> readDocument(const std::string& name) const;
 
-  // Writes atomically (creating folders), then publishes "data:saved" with the name. The write
+  // The same read, saying why a document that is there could not be used. Only regular files
+  // of at most kMaxDocumentBytes are read (a FIFO or a link to a device would hang or never
+  // end), and JSON nested deeper than kMaxJsonDepth is refused.
+  struct Reading {
+    std::optional<Json> value;  // nothing when missing or unreadable
+    std::string problem;        // why an existing document is unreadable: "line 12: unexpected end of input"
+  };
+  Result<Reading> readDocumentReporting(const std::string& name) const;
+
+  // Writes atomically (creating private folders; the file is 0600), then publishes
+  // "data:saved" with the name. A value nested deeper than kMaxJsonDepth is refused. The write
   // takes the document's lock, so it never lands inside another caller's updateDocument.
   Status writeDocument(const std::string& name, const Json& value, WriteOptions options = {}) const;
 
   // Read-modify-write under the document's lock: `change` receives the current content (nothing
-  // when absent or unreadable) and returns the new content or an error; the result is written
+  // when absent; a document that is there but unreadable is refused and kept) and returns the new content or an error; the result is written
   // and "data:saved" published after the lock is released. A write made meanwhile by any
   // writer of this store is therefore never lost.
   using DocumentChange = std::function<Result<Json>(const std::optional<Json>& current)>;
@@ -70,7 +80,7 @@ class WorkspaceStore {
 
  private:
   std::shared_ptr<std::mutex> documentLock(const std::string& path) const;
-  Status writeUnlocked(const std::string& path, const Json& value) const;
+  Status writeUnlocked(const std::string& name, const std::string& path, const Json& value) const;
 
   mutable std::mutex m_mutex;
   mutable std::map<std::string, std::shared_ptr<std::mutex>> m_documentLocks;  // by file path

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "core/event_bus.h"
@@ -212,6 +214,84 @@ TEST(ComputationInputLoader, BrokenDocumentsCountAsAbsent) {
   EXPECT_EQ(assembled.input["filingStatus"], "single");
   EXPECT_EQ(assembled.input["w2s"], Json::array());
   EXPECT_EQ(assembled.input["income1099Int"], Json::parse(R"([{"payer":"","interest":12.0}])"));
+}
+
+struct UnreadableRow {
+  const char* situation;
+  void (*make)(const testing::TempDir& dir);  // puts something unreadable at data/income/w2s.json
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const UnreadableRow& row) {
+  return out << row.situation;
+}
+
+class UnreadableW2Document : public ::testing::TestWithParam<UnreadableRow> {};
+
+// The document counts as absent for the computation, but never silently: a note names the file,
+// the reason and what the return is missing, and the workspace's return carries it.
+TEST_P(UnreadableW2Document, IsLeftOutWithANoteNamingTheFileAndTheReason) {
+  testing::TempDir dir;
+  std::filesystem::copy(testing::fixturePath("returns/w2-owes/data"), dir.file("data"), std::filesystem::copy_options::recursive);
+  std::filesystem::remove(dir.file("data/income/w2s.json"));
+  GetParam().make(dir);
+  const WorkspaceStore store(dir.path());
+  const auto assembled = assembleComputationInput(store, kToday);
+  EXPECT_EQ(assembled.input["w2s"], Json::array());
+  ASSERT_FALSE(assembled.notes.empty());
+  const MarshallerNote& note = assembled.notes.front();
+  EXPECT_EQ(note.kind, kUnreadableDocumentNote);
+  EXPECT_EQ(note.message, "income/w2s.json could not be read (" + GetParam().reason + "); its W-2s are not in this return");
+  EXPECT_EQ(note.details, (Json{{"file", "income/w2s.json"}, {"reason", GetParam().reason}}));
+  // The written notes carry it too, for the review and the assistant.
+  const auto written = loadComputationInputWithNotes(store);
+  EXPECT_EQ(written.notes.front().message, note.message);
+  EXPECT_EQ((*store.readDocument(kMarshallerNotesDocument).value())["notes"][0]["kind"], kUnreadableDocumentNote);
+}
+
+std::string nestedArrays(int depth) {
+  return std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, UnreadableW2Document,
+    ::testing::Values(
+        UnreadableRow{
+            "cut off mid-object",
+            [](const testing::TempDir& d) { d.write("data/income/w2s.json", "[\n  {\n    \"employer\": \"Palmetto Parts\",\n"); },
+            "line 4: unexpected end of input"},
+        UnreadableRow{"NaN", [](const testing::TempDir& d) { d.write("data/income/w2s.json", R"([{"wages": NaN}])"); },
+                      "line 1: invalid literal"},
+        UnreadableRow{"an amount past the largest double",
+                      [](const testing::TempDir& d) { d.write("data/income/w2s.json", R"([{"wages": 1e400}])"); },
+                      "line 1: number overflow parsing '1e400'"},
+        UnreadableRow{"invalid UTF-8",
+                      [](const testing::TempDir& d) { d.write("data/income/w2s.json", "[{\"employer\": \"\xC3\x28\"}]"); },
+                      "line 1: invalid string: ill-formed UTF-8 byte"},
+        UnreadableRow{"an empty file", [](const testing::TempDir& d) { d.write("data/income/w2s.json", ""); }, "empty input"},
+        UnreadableRow{"a folder",
+                      [](const testing::TempDir& d) { std::filesystem::create_directories(d.file("data/income/w2s.json")); },
+                      "it is a folder"},
+        UnreadableRow{"a FIFO", [](const testing::TempDir& d) { ::mkfifo(d.file("data/income/w2s.json").c_str(), 0600); },
+                      "it is not a regular file"},
+        UnreadableRow{"a symbolic-link loop",
+                      [](const testing::TempDir& d) {
+                        std::filesystem::create_symlink(d.file("data/income/w2s.json"), d.file("data/income/w2s.json"));
+                      },
+                      "Too many levels of symbolic links"},
+        UnreadableRow{"nested 100,000 deep",
+                      [](const testing::TempDir& d) { d.write("data/income/w2s.json", nestedArrays(100'000)); },
+                      "line 1: nested more than 256 levels deep"}));
+
+TEST(ComputationInputLoader, AnAmountThatIsNotANumberIsNamedInANote) {
+  testing::TempDir dir;
+  dir.write("data/income/w2s.json", R"([{"employer": "Acme", "wages": "seventy thousand", "fedWithholding": "$1,200.00"}])");
+  const auto assembled = assembleComputationInput(WorkspaceStore(dir.path()), kToday);
+  EXPECT_EQ(assembled.input["w2s"][0]["wages"], 0);
+  EXPECT_EQ(assembled.input["w2s"][0]["fedWithholding"], 1200);
+  ASSERT_EQ(kinds(assembled), std::vector<std::string>{kUnreadableValueNote});
+  EXPECT_EQ(assembled.notes[0].message,
+            "income/w2s.json: \"seventy thousand\" in wages is not an amount; it counts as 0 in this return");
 }
 
 TEST(ComputationInputLoader, InvalidValuesArePassedOnForTheValidator) {

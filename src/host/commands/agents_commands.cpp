@@ -15,7 +15,10 @@ void registerAgentsCommands(CommandTable& table) {
   table.add("run_review", {}, [](const Json&) {
     const auto computed = computeWorkspaceReturn(currentWorkspace());
     if (!computed) return Result<Json>::failure(computed.error());
-    return Result<Json>::success(toJson(runReview(computed->input, computed->federal)));
+    Json record = toJson(runReview(computed->input, computed->federal));
+    // Documents left out because they could not be read, for the review panel to show first.
+    if (!computed->unreadable.empty()) record["unreadable"] = unreadableJson(computed->unreadable);
+    return Result<Json>::success(std::move(record));
   });
 }
 

@@ -11,6 +11,7 @@ export function TaxSummaryCard() {
   const { answer, error } = useReturnComputation();
   const figures = answer?.federal ?? null;
   const filingStatus = answer?.filingStatus ?? null;
+  const unreadable = answer?.unreadable ?? [];
 
   useEffect(() => {
     if (error) appLog.error('useTaxComputation', 'Error:', error);
@@ -32,6 +33,16 @@ export function TaxSummaryCard() {
   return (
     <div className="tax-summary-card" aria-label="Tax summary">
       <h3>Tax Summary</h3>
+      {unreadable.length > 0 && (
+        <div className="unreadable-documents" role="alert">
+          <p>These figures leave out what could not be read:</p>
+          <ul>
+            {unreadable.map((entry) => (
+              <li key={entry.message}>{entry.message}</li>
+            ))}
+          </ul>
+        </div>
+      )}
       <dl>
         {rows.map(([id, label, value]) => (
           <div key={id} className={`summary-row${id === 'refund' || id === 'amount-owed' ? ' outcome' : ''}`}>

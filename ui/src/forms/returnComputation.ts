@@ -42,7 +42,17 @@ export interface PresentedLine {
   supporting: PresentedLine[];
 }
 
+// A document or amount the core could not read; it is left out of the return.
+export interface UnreadableEntry {
+  kind: 'unreadable-document' | 'unreadable-value';
+  file: string;
+  field?: string;
+  reason: string;
+  message: string;
+}
+
 export interface ReturnComputation {
+  unreadable?: UnreadableEntry[];
   federal?: FederalReturn;
   form1040Lines?: PresentedLine[];
   residentState?: string;

@@ -1,6 +1,7 @@
 #include "forms/export_folder.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -48,22 +49,66 @@ void carryOver(const fs::path& earlier, const fs::path& staging, std::error_code
   }
 }
 
+// ".<name>.partial-<pid>-XXXXXX": the pid tells a later export whether the writer still runs.
+constexpr const char* kStagingMarker = ".partial-";
+
+bool processIsRunning(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// The writer's pid in a staging name, or 0 when the name carries none (an older layout).
+long stagingOwner(const std::string& name) {
+  const auto marker = name.find(kStagingMarker);
+  if (marker == std::string::npos) return 0;
+  long pid = 0;
+  for (std::size_t i = marker + std::strlen(kStagingMarker); i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i)
+    pid = pid * 10 + (name[i] - '0');
+  return pid;
+}
+
 }  // namespace
+
+Status checkExportTarget(const std::string& target, const std::string& dataFolder) {
+  std::error_code ec;
+  const fs::path data = fs::weakly_canonical(fs::absolute(dataFolder, ec), ec);
+  if (ec) return okStatus();
+  const fs::path destination = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  if (ec) return okStatus();
+  auto d = data.begin();
+  auto t = destination.begin();
+  for (; d != data.end() && t != destination.end(); ++d, ++t)
+    if (*d != *t) return okStatus();
+  if (d != data.end()) return okStatus();
+  return errorStatus(std::string(kExportInsideWorkspaceMessage) + " (" + destination.string() + " is inside " + data.string() +
+                     ")");
+}
+
+int ExportFolder::removeStaleStaging(const std::string& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() != '.' || name.find(kStagingMarker) == std::string::npos) continue;
+    if (!it->is_directory(ec) || it->is_symlink(ec)) continue;
+    if (processIsRunning(stagingOwner(name))) continue;
+    std::error_code removeError;
+    if (fs::remove_all(it->path(), removeError) > 0 && !removeError) ++removed;
+  }
+  return removed;
+}
 
 Result<ExportFolder> ExportFolder::begin(const std::string& target) {
   const fs::path path(target);
   const fs::path parent = path.parent_path().empty() ? fs::path(".") : path.parent_path();
-  std::error_code ec;
-  fs::create_directories(parent, ec);
-  if (ec) return Result<ExportFolder>::failure("Could not create folder " + parent.string() + ": " + ec.message());
-  std::string pattern = (parent / ("." + path.filename().string() + ".partial-XXXXXX")).string();
+  if (Status made = createPrivateFolders(parent.string()); !made) return Result<ExportFolder>::failure(made.error());
+  removeStaleStaging(parent.string());
+  std::string pattern =
+      (parent / ("." + path.filename().string() + kStagingMarker + std::to_string(::getpid()) + "-XXXXXX")).string();
+  // mkdtemp makes the folder private (0700), as an export of personal data stays.
   if (::mkdtemp(pattern.data()) == nullptr) {
     return Result<ExportFolder>::failure("Could not create folder " + pattern + ": " + systemError(errno));
   }
-  // mkdtemp makes the folder private; the export gets the permissions any new folder gets.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::chmod(pattern.c_str(), 0777 & ~mask);
   return Result<ExportFolder>::success(ExportFolder(target, pattern));
 }
 
@@ -84,17 +129,14 @@ std::string ExportFolder::stagingPath(const std::string& relative) const {
 }
 
 Status ExportFolder::createFolder(const std::string& relative) {
-  std::error_code ec;
-  fs::create_directories(stagingPath(relative), ec);
-  if (ec) return errorStatus("Could not create folder " + (fs::path(m_target) / relative).string() + ": " + ec.message());
+  if (Status made = createPrivateFolders(stagingPath(relative)); !made) return made;
   return okStatus();
 }
 
 Status ExportFolder::writeBytes(const std::string& relative, const std::string& bytes) {
   const fs::path path = stagingPath(relative);
-  std::error_code ec;
-  fs::create_directories(path.parent_path(), ec);
-  Status written = writeFileAtomically(path.string(), bytes);
+  (void)createPrivateFolders(path.parent_path().string());  // a failure shows in the write below
+  Status written = writeFileAtomically(path.string(), bytes, 0600);
   if (!written) return errorStatus("Could not write " + (fs::path(m_target) / relative).string() + ": " + written.error());
   return okStatus();
 }
@@ -107,29 +149,38 @@ Status ExportFolder::writeMaskedJson(const std::string& relative, const Json& va
   return writeBytes(relative, redactPii(value).dump(2) + "\n");
 }
 
-void ExportFolder::copyFolder(const std::string& source, const std::string& relative) {
+Status ExportFolder::copyFolder(const std::string& source, const std::string& relative) {
   std::error_code ec;
-  if (!fs::is_directory(source, ec)) return;
+  if (!fs::is_directory(source, ec)) return okStatus();
   const fs::path destination = stagingPath(relative);
-  fs::create_directories(destination, ec);
-  if (ec) return;
+  const auto failed = [&](const fs::path& what, const std::string& reason) {
+    return errorStatus("Could not copy " + what.string() + " into the export: " + reason);
+  };
+  if (Status made = createPrivateFolders(destination.string()); !made) return failed(source, made.error());
   // Files are copied by content (a link to a file brings the file); linked folders are not
-  // entered, so a link back up the tree cannot make the copy endless.
-  for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
+  // entered, so a link back up the tree cannot make the copy endless. Only regular files are
+  // read: a FIFO or a device among the documents would hang the export or never end.
+  fs::recursive_directory_iterator it(source, ec);
+  if (ec) return failed(source, ec.message());
+  for (const fs::recursive_directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return failed(source, ec.message());
     const fs::path relativePath = fs::relative(it->path(), source, ec);
-    if (ec) return;
+    if (ec) return failed(it->path(), ec.message());
     const fs::path to = destination / relativePath;
     if (it->is_symlink(ec) && it->is_directory(ec)) {
       it.disable_recursion_pending();
       continue;
     }
     if (it->is_directory(ec)) {
-      fs::create_directories(to, ec);
-    } else if (it->is_regular_file(ec)) {
-      fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, ec);
+      if (Status made = createPrivateFolders(to.string()); !made) return failed(it->path(), made.error());
+      continue;
     }
-    if (ec) return;
+    if (!it->is_regular_file(ec)) continue;  // sockets, FIFOs, devices, dangling links: not documents
+    const auto bytes = readRegularFile(it->path().string(), std::size_t{1} << 30);
+    if (!bytes) return failed(it->path(), bytes.error());
+    if (Status written = writeFileAtomically(to.string(), *bytes, 0600); !written) return failed(it->path(), written.error());
   }
+  return okStatus();
 }
 
 Status ExportFolder::commit() {

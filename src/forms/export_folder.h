@@ -13,10 +13,25 @@
 
 namespace ombrel {
 
+// An export never goes inside the workspace's data folder: the export copies that folder's
+// documents, so it would copy itself again on every export, deeper each time.
+inline constexpr const char* kExportInsideWorkspaceMessage =
+    "Choose an export folder outside the workspace's data folder: an export there would copy itself into every "
+    "later export";
+// Fails with kExportInsideWorkspaceMessage (and the two paths) when `target` is `dataFolder`
+// or inside it, links resolved.
+Status checkExportTarget(const std::string& target, const std::string& dataFolder);
+
 class ExportFolder {
  public:
-  // Creates the staging folder beside `target` (creating target's parent folders as needed).
+  // Creates the private staging folder beside `target` (creating target's parent folders as
+  // needed). Staging folders that an export killed before it finished left beside the same
+  // target are removed first (their owner is no longer running).
   static Result<ExportFolder> begin(const std::string& target);
+
+  // Removes what killed exports and saves left in `folder`: staging folders of exports whose
+  // process has ended, and their ".earlier" copies. Returns how many entries were removed.
+  static int removeStaleStaging(const std::string& folder);
 
   ExportFolder(ExportFolder&& other) noexcept;
   ExportFolder& operator=(ExportFolder&&) = delete;
@@ -33,9 +48,10 @@ class ExportFolder {
   Status writeMaskedText(const std::string& relative, const std::string& text);
   Status writeMaskedJson(const std::string& relative, const Json& value);
   Status writeBytes(const std::string& relative, const std::string& bytes);
-  // Copies a folder's files and subfolders into `relative`; a missing source copies nothing
-  // and any error stops the copy of that folder without failing the export.
-  void copyFolder(const std::string& source, const std::string& relative);
+  // Copies a folder's files and subfolders into `relative` (private files, 0600); a missing
+  // source copies nothing. A file that cannot be copied fails the copy with its name and the
+  // reason: an export that silently lacks a document would be taken for complete.
+  Status copyFolder(const std::string& source, const std::string& relative);
 
   // Moves the staging folder into place.
   Status commit();

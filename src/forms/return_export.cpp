@@ -176,6 +176,7 @@ Json toJson(const ExportResult& result) {
 Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::string& exportRoot,
                                     const ExportOptions& /*options*/) {
   using Failure = Result<ExportResult>;
+  if (Status allowed = checkExportTarget(exportRoot, workspace.dataFolder()); !allowed) return Failure::failure(allowed.error());
   const auto taxpayerDocument = workspace.readDocument("taxpayer");
   if (!taxpayerDocument.ok() || !taxpayerDocument.value()) return Failure::failure(kNoTaxpayerMessage);
   const Json& taxpayer = *taxpayerDocument.value();
@@ -189,6 +190,7 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
   const int year = documentTaxYear(taxpayer).value_or(input.taxYear);
   ValidationResult validation = validateReturn(input, computed.federal.lineItems);
   checkDigitalAssetAnswer(validation, digitalAssetAnswer(taxpayer));
+  addUnreadableDocuments(validation, computed.unreadable);
   const Json inputJson = toJson(input);
   const Json federalJson = toJson(computed.federal);
   const Json stateJson = toJson(computed.stateReturn);
@@ -235,7 +237,8 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
     }
   }
 
-  folder.copyFolder(documentsFolder(workspace), "supporting");
+  if (Status copied = folder.copyFolder(documentsFolder(workspace), "supporting"); !copied)
+    return Failure::failure(copied.error());
   result.files.push_back("supporting/");
 
   FilingInstructionsRequest filing;
@@ -294,6 +297,7 @@ Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace
   if (taxpayerDocument.ok() && taxpayerDocument.value()) taxpayer = *taxpayerDocument.value();
   const int year = (taxpayer ? documentTaxYear(*taxpayer) : std::nullopt).value_or(calendarYear(options));
   const std::string exportDir = exportRoot + "/Ombrel-" + std::to_string(year) + "-Export";
+  if (Status allowed = checkExportTarget(exportDir, workspace.dataFolder()); !allowed) return Failure::failure(allowed.error());
 
   // The checklist is read before anything is written: without it the export fails whole.
   Result<std::string> checklist = readText(workspace.checklistReadPath(year, calendarYear(options)));
@@ -324,13 +328,19 @@ Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace
     if (!names) continue;
     for (const std::string& name : names.value()) {
       const auto record = workspace.readDocument(std::string(records) + "/" + name);
-      if (!record.ok() || !record.value()) continue;  // a record that cannot be read is left out
+      if (!record.ok() || !record.value()) {
+        // A record that cannot be read is left out; masking needs its structure.
+        appLog::warn(kLogScope, "A record that could not be read is left out of the export",
+                     Json{{"record", std::string(records) + "/" + name}});
+        continue;
+      }
       const std::string path = std::string(records) + "/" + name + ".json";
       if (Status s = write(path, folder.writeMaskedJson(path, *record.value())); !s) return Failure::failure(s.error());
     }
   }
   if (std::filesystem::is_directory(documentsFolder(workspace))) {
-    folder.copyFolder(documentsFolder(workspace), "documents");
+    if (Status copied = folder.copyFolder(documentsFolder(workspace), "documents"); !copied)
+      return Failure::failure(copied.error());
     files.push_back("documents/");
   }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <set>
 
@@ -173,6 +176,63 @@ TEST_F(Export, TaxProTakesTheChecklistAnEarlierVersionNamedAfterTheCalendarYear)
   ASSERT_TRUE(files.ok()) << files.error();
   EXPECT_NE(readFile(m_out.path() + "/Ombrel-2025-Export/checklist.md").find("- [X] Schedule C records for Rivera Design\n"),
             std::string::npos);
+}
+
+// An export into the workspace's own documents copied itself on every export, deeper each time.
+TEST_F(Export, BothModesRefuseATargetInsideTheWorkspaceDataFolder) {
+  ExportOptions options;
+  options.complete = [](const std::string&) { return CompletionResult{"", "", 1}; };
+  for (const std::string& target : {m_workspace.path() + "/data", m_workspace.path() + "/data/documents",
+                                    m_workspace.path() + "/data/../data/documents/out"}) {
+    const auto full = generateReturn(m_store, target);
+    ASSERT_FALSE(full.ok()) << target;
+    EXPECT_EQ(full.error().rfind(kExportInsideWorkspaceMessage, 0), 0u) << full.error();
+    const auto taxPro = exportForTaxPro(m_store, target, options);
+    ASSERT_FALSE(taxPro.ok()) << target;
+    EXPECT_EQ(taxPro.error().rfind(kExportInsideWorkspaceMessage, 0), 0u) << taxPro.error();
+  }
+  EXPECT_FALSE(fs::exists(m_workspace.path() + "/data/Ombrel-2025-Return"));
+  EXPECT_FALSE(fs::exists(m_workspace.path() + "/data/documents/Ombrel-2025-Return"));
+  // Beside the data folder is fine.
+  EXPECT_TRUE(generateReturn(m_store, m_workspace.path() + "/exports").ok());
+}
+
+TEST_F(Export, TheExportIsPrivateAndAnUnreadableDocumentIsAValidationError) {
+  m_workspace.write("data/income/1099-int.json", "[{\"payer\": \"Bank\", \"interest\": 12");
+  const mode_t previous = ::umask(0);
+  const Result<ExportResult> result = generateReturn(m_store, m_out.path());
+  ::umask(previous);
+  ASSERT_TRUE(result.ok()) << result.error();
+  ASSERT_EQ(result->validationErrors, 1);
+  const ValidationIssue& issue = result->validation.errors.front();
+  EXPECT_EQ(issue.code, "READ-1");
+  EXPECT_EQ(issue.field, std::optional<std::string>("income/1099-int.json"));
+  EXPECT_EQ(
+      issue.message,
+      "income/1099-int.json could not be read (line 1: unexpected end of input); its 1099-INT forms are not in this return");
+  EXPECT_NE(readFile(result->exportDir + "/summary.md").find(issue.message), std::string::npos);
+  for (const auto& entry : fs::recursive_directory_iterator(result->exportDir)) {
+    EXPECT_EQ(testing::permissionBits(entry.path().string()), entry.is_directory() ? 0700u : 0600u) << entry.path();
+  }
+  EXPECT_EQ(testing::permissionBits(result->exportDir), 0700u);
+}
+
+TEST(ExportFolder, StagingLeftByAKilledExportIsRemovedByTheNextExportThere) {
+  TempDir out;
+  // pid 2^22 + 1 never runs; the second name is the older layout without a pid.
+  for (const char* stale : {".Ombrel-2025-Return.partial-4194305-AbC123", ".Ombrel-2025-Export.partial-Xy12Za",
+                            ".Ombrel-2025-Return.partial-4194305-AbC123.earlier"})
+    out.write(std::string(stale) + "/supporting/w2/w2.pdf", "copy of a personal document");
+  const std::string running = ".Ombrel-2025-Return.partial-" + std::to_string(::getpid()) + "-Running";
+  out.write(running + "/summary.md", "an export still being written");
+  {
+    Result<ExportFolder> folder = ExportFolder::begin(out.path() + "/Ombrel-2025-Return");
+    ASSERT_TRUE(folder.ok()) << folder.error();
+    ASSERT_TRUE(folder.value().commit().ok());
+  }
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(out.path())) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, (std::set<std::string>{"Ombrel-2025-Return", running}));
 }
 
 TEST(ExportFolder, AnUncommittedFolderLeavesTheEarlierExportUntouched) {

@@ -1,9 +1,12 @@
 #include "frame/app_config.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "core/app_log.h"
 #include "core/atomic_file.h"
+#include "core/file_lock.h"
+#include "core/json_parse.h"
 #include "frame/config_host.h"
 #include "frame/workspace_store.h"
 
@@ -13,6 +16,18 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr const char* kScope = "appConfig";
+
+// Changes that set no API key report no key-store failure.
+bool noApiKey(const std::string&) {
+  return false;
+}
+
+// What the user can do when the key store refuses a key; the settings page shows it in place.
+std::string keyStoreFailure(const std::string& field, const std::string& reason) {
+  return "The API key (" + field + ") could not be saved in the system key store: " + reason +
+         ". Start the keyring (GNOME Keyring or another Secret Service) and save again, or keep the key for this "
+         "session only: it is not written anywhere and is gone when Ombrel closes.";
+}
 // On load only these three fields are filled from the store (the camel-case OpenRouter
 // spelling follows through setValue).
 const std::vector<std::pair<std::string, std::string>> kKeysFilledOnLoad = {
@@ -77,14 +92,14 @@ Json AppConfigStore::readFromDisk(bool& cacheable) {
     cacheable = true;
     return record;
   }
-  const auto text = readWholeFile(*path);
-  const Json parsed = text ? Json::parse(*text, nullptr, false) : Json(Json::value_t::discarded);
-  if (!text || parsed.is_discarded() || !parsed.is_object()) {
-    appLog::error(kScope, "Failed to read config:", Json(text ? "config.json is not a JSON object" : "cannot read " + *path));
+  const auto text = readRegularFile(*path);
+  const auto parsed = text ? parseJson(*text) : Result<Json>::failure("cannot read " + *path + ": " + text.error());
+  if (!parsed || !parsed->is_object()) {
+    appLog::error(kScope, "Failed to read config:", Json(parsed ? "config.json is not a JSON object" : parsed.error()));
     return defaults(m_currentYear);
   }
   Json record = defaults(m_currentYear);
-  for (const auto& [key, value] : parsed.items()) record[key] = value;
+  for (const auto& [key, value] : parsed->items()) record[key] = value;
   fillKeysFromStore(record);
   cacheable = true;
   appLog::info(kScope, "Config loaded from " + *path);
@@ -117,11 +132,12 @@ Json AppConfigStore::load() {
   return record;
 }
 
-void AppConfigStore::writeRecord(const Json& record) {
+Status AppConfigStore::writeRecord(const Json& record, const std::function<bool(const std::string&)>& reportsKey) {
+  Status keyStored = okStatus();
   const auto path = m_host.userConfigPath();
   if (!path) {
     appLog::error(kScope, "Failed to save config:", Json(path.error()));
-    return;
+    return keyStored;
   }
   Json copy = record.is_object() ? record : Json::object();
   for (const auto& [field, service] : apiKeyServices()) {
@@ -130,36 +146,76 @@ void AppConfigStore::writeRecord(const Json& record) {
     if (it->is_string()) {
       const std::string key = it->get<std::string>();
       const Status stored = key.empty() ? m_host.deleteApiKey(service) : m_host.storeApiKey(service, key);
-      if (!stored) appLog::error(kScope, "Failed to store " + field + " in the key store:", Json(stored.error()));
+      if (!stored) {
+        appLog::error(kScope, "Failed to store " + field + " in the key store:", Json(stored.error()));
+        // Only a key this save is about is reported: a key already kept for this session alone
+        // must not turn every later change (the theme, say) into an error.
+        if (keyStored && reportsKey(field)) keyStored = errorStatus(keyStoreFailure(field, stored.error()));
+      }
     }
     copy.erase(field);  // a key never reaches the file, whatever the key store said
   }
   const Status written = writeFileAtomically(*path, toDocumentText(copy), 0600);
   if (!written) {
     appLog::error(kScope, "Failed to save config:", Json(written.error()));
-    return;
+    return keyStored;
   }
   appLog::info(kScope, "Config saved to " + *path);
+  return keyStored;
 }
 
-void AppConfigStore::save(const Json& record) {
+template <class Change>
+Status AppConfigStore::update(Change change, const std::function<bool(const std::string&)>& reportsKey) {
+  std::lock_guard sequence(m_updateMutex);
+  const auto path = m_host.userConfigPath();
+  std::optional<FileLock> fileLock;
+  if (path) fileLock.emplace(*path + ".lock");
+  // Another process may have written since this one cached the record: start from the file.
+  bool cacheable = false;
+  Json record = readFromDisk(cacheable);
+  {
+    // Keys kept for this session only (the key store refused them) are not on disk.
+    std::lock_guard lock(m_mutex);
+    if (m_cached)
+      for (const auto& [field, service] : apiKeyServices())
+        if (const auto it = m_cached->find(field); it != m_cached->end() && !record.contains(field)) record[field] = *it;
+  }
+  change(record);
   {
     std::lock_guard lock(m_mutex);
     m_cached = record;
   }
-  writeRecord(record);
+  return writeRecord(record, reportsKey);
 }
 
-void AppConfigStore::setValue(const std::string& key, const std::optional<Json>& value) {
-  Json record = load();
-  if (!value || value->is_null()) {
-    record.erase(key);
-  } else {
-    record[key] = *value;
-    if (value->is_string() && key == "openRouterApiKey") record["openrouterApiKey"] = *value;
-    if (value->is_string() && key == "openrouterApiKey") record["openRouterApiKey"] = *value;
+Status AppConfigStore::save(const Json& record) {
+  std::lock_guard sequence(m_updateMutex);
+  const auto path = m_host.userConfigPath();
+  std::optional<FileLock> fileLock;
+  if (path) fileLock.emplace(*path + ".lock");
+  {
+    std::lock_guard lock(m_mutex);
+    m_cached = record;
   }
-  save(record);
+  return writeRecord(record, [](const std::string&) { return true; });
+}
+
+Status AppConfigStore::setValue(const std::string& key, const std::optional<Json>& value) {
+  const auto isThisKey = [&](const std::string& field) {
+    const bool openRouter = (key == "openrouterApiKey" || key == "openRouterApiKey");
+    return field == key || (openRouter && (field == "openrouterApiKey" || field == "openRouterApiKey"));
+  };
+  return update(
+      [&](Json& record) {
+        if (!value || value->is_null()) {
+          record.erase(key);
+        } else {
+          record[key] = *value;
+          if (value->is_string() && key == "openRouterApiKey") record["openrouterApiKey"] = *value;
+          if (value->is_string() && key == "openrouterApiKey") record["openRouterApiKey"] = *value;
+        }
+      },
+      isThisKey);
 }
 
 Status AppConfigStore::reset() {
@@ -186,20 +242,24 @@ bool AppConfigStore::isOnboarded() {
 }
 
 void AppConfigStore::completeOnboarding(const std::string& workingDirectory, const std::string& mode, int taxYear) {
-  Json record = load();
-  record["onboarded"] = true;
-  record["workingDirectory"] = workingDirectory;
-  record["mode"] = mode;
-  record["taxYear"] = taxYear;
-  record["onboardingDraft"] = nullptr;
-  save(record);
+  (void)update(
+      [&](Json& record) {
+        record["onboarded"] = true;
+        record["workingDirectory"] = workingDirectory;
+        record["mode"] = mode;
+        record["taxYear"] = taxYear;
+        record["onboardingDraft"] = nullptr;
+      },
+      noApiKey);
   appLog::info(kScope, "Onboarding complete:", Json{{"workingDir", workingDirectory}, {"mode", mode}, {"taxYear", taxYear}});
 }
 
 void AppConfigStore::saveOnboardingDraft(const Json& step, const Json& data, const std::string& updatedAt) {
-  Json record = load();
-  record["onboardingDraft"] = Json{{"step", step}, {"data", data}, {"updatedAt", updatedAt}};
-  save(record);
+  (void)update(
+      [&](Json& record) {
+        record["onboardingDraft"] = Json{{"step", step}, {"data", data}, {"updatedAt", updatedAt}};
+      },
+      noApiKey);
 }
 
 Json AppConfigStore::loadOnboardingDraft() {
@@ -209,9 +269,7 @@ Json AppConfigStore::loadOnboardingDraft() {
 }
 
 void AppConfigStore::clearOnboardingDraft() {
-  Json record = load();
-  record["onboardingDraft"] = nullptr;
-  save(record);
+  (void)update([&](Json& record) { record["onboardingDraft"] = nullptr; }, noApiKey);
 }
 
 }  // namespace ombrel

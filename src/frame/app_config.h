@@ -3,9 +3,10 @@
 // a JSON object so unknown keys survive a round trip; API keys live only in the key store:
 // every save moves them there and every load brings them back.
 //
-// Loads and saves never fail towards the caller (failures are logged with "[appConfig]");
-// a reset does.
+// Loads never fail towards the caller (failures are logged with "[appConfig]"); a save reports
+// only an API key that the key store refused, and a reset reports its failure.
 
+#include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -35,9 +36,13 @@ class AppConfigStore {
   // The shared record. Concurrent callers during a load wait for the one read.
   Json load();
   // Sets one key (a null value removes it) and saves. The two OpenRouter spellings move together.
-  void setValue(const std::string& key, const std::optional<Json>& value);
+  // When `key` is an API key that the key store refuses, returns the failure (the key stays in
+  // the cached record, for this session only); the rest of the record is saved either way. A
+  // key kept for the session is not reported again by changes of other keys.
+  Status setValue(const std::string& key, const std::optional<Json>& value);
   // Moves the keys to the key store and writes the rest; the record becomes the cached one.
-  void save(const Json& record);
+  // Returns the key store's failure for any key in the record.
+  Status save(const Json& record);
   // Deletes the three stored keys and config.json; forgets the cached record.
   Status reset();
 
@@ -50,12 +55,18 @@ class AppConfigStore {
  private:
   Json readFromDisk(bool& cacheable);
   void fillKeysFromStore(Json& record);
-  void writeRecord(const Json& record);
+  // Returns the key store's failure for the first key field that `reportsKey` accepts.
+  Status writeRecord(const Json& record, const std::function<bool(const std::string&)>& reportsKey);
+  // Reads the record afresh, applies `change` and saves, under the process's update mutex and
+  // the configuration file's lock, so concurrent changes of different keys all survive.
+  template <class Change>
+  Status update(Change change, const std::function<bool(const std::string&)>& reportsKey);
 
   ConfigHost& m_host;
   WorkspaceStore& m_workspace;
   int m_currentYear;
-  std::mutex m_mutex;
+  std::mutex m_mutex;        // guards m_cached and m_loading
+  std::mutex m_updateMutex;  // one read-modify-write at a time in this process
   std::optional<Json> m_cached;
   std::optional<std::shared_future<Json>> m_loading;
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "frame/workspace_store.h"
 #include "host/key_store.h"
@@ -134,10 +136,38 @@ TEST(AppConfigWithFailingKeyStore, TheFileStillHasNoKey) {
   AppConfigStore config(host, workspace, 2026);
   Json record = config.load();
   record["geminiApiKey"] = "g-123";
-  config.save(record);
+  // The failure is reported, not logged away: the page shows it where the key was typed.
+  const Status saved = config.save(record);
+  ASSERT_FALSE(saved.ok());
+  EXPECT_EQ(saved.error().rfind("The API key (geminiApiKey) could not be saved in the system key store: ", 0), 0u)
+      << saved.error();
+  EXPECT_NE(saved.error().find("Start the keyring"), std::string::npos);
+  EXPECT_NE(saved.error().find("keep the key for this session only"), std::string::npos);
   const Json file = Json::parse(testing::readFile(home.file(".ombrel/config.json")));
   EXPECT_FALSE(file.contains("geminiApiKey"));
   EXPECT_EQ(file["geminiVoice"], "Zephyr");
+  // Kept for this session; saving something else does not report the same key again.
+  EXPECT_EQ(config.load()["geminiApiKey"], "g-123");
+  EXPECT_TRUE(config.setValue("theme", Json("dark")).ok());
+  EXPECT_EQ(config.load()["geminiApiKey"], "g-123");
+  EXPECT_FALSE(config.setValue("anthropicApiKey", Json("a-1")).ok());
+  // Saving the kept key again ("Try again") tries the key store again and tells the truth.
+  EXPECT_FALSE(config.setValue("geminiApiKey", Json("g-123")).ok());
+}
+
+// Two stores stand for the window and a browser-mode server on the same HOME: each has its own
+// cache and its own mutex, so only the configuration file's lock keeps their changes apart.
+TEST_F(AppConfigTest, ParallelChangesOfDistinctKeysFromTwoStoresAllSurvive) {
+  AppConfigStore other{m_host, m_workspace, 2026};
+  constexpr int kKeys = 40;
+  std::vector<std::thread> writers;
+  for (int i = 0; i < kKeys; ++i) {
+    AppConfigStore& store = i % 2 == 0 ? m_config : other;
+    writers.emplace_back([&store, i] { (void)store.setValue("key" + std::to_string(i), Json(i)); });
+  }
+  for (auto& writer : writers) writer.join();
+  const Json file = fileContent();
+  for (int i = 0; i < kKeys; ++i) EXPECT_EQ(file.value("key" + std::to_string(i), -1), i) << i;
 }
 
 }  // namespace

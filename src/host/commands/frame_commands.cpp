@@ -12,6 +12,7 @@
 #include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
+#include "host/crash_debris.h"
 #include "host/native_config_host.h"
 
 namespace ombrel {
@@ -55,6 +56,7 @@ void registerFrameCommands(CommandTable& table) {
   table.add("set_workspace_root", {{"path", ArgKind::Folder}, {"create", ArgKind::Boolean, Presence::Optional}},
             [](const CommandArgs& args) {
               currentWorkspace().setRoot(args.path("path"));
+              removeWorkspaceDebris(currentWorkspace().root());
               return ok(currentWorkspace().root());
             });
   table.add("read_document", {{"name"}}, [](const Json& args) {
@@ -90,12 +92,14 @@ void registerFrameCommands(CommandTable& table) {
   table.add("load_app_config", {}, [](const Json&) { return ok(appConfig().load()); });
   table.add("set_app_config_value", {{"key"}, {"value", ArgKind::OptionalAny}}, [](const Json& args) {
     const auto it = args.find("value");
-    appConfig().setValue(args.at("key").get<std::string>(), it == args.end() ? std::nullopt : std::optional<Json>(*it));
+    const Status saved =
+        appConfig().setValue(args.at("key").get<std::string>(), it == args.end() ? std::nullopt : std::optional<Json>(*it));
+    if (!saved) return fail(saved.error());
     return ok(appConfig().load());
   });
   table.add("save_app_config", {{"config", ArgKind::Object}}, [](const CommandArgs& args) {
-    appConfig().save(args.json("config"));
-    return ok();
+    const Status saved = appConfig().save(args.json("config"));
+    return saved ? ok() : fail(saved.error());
   });
   table.add("reset_app_config", {}, [](const Json&) {
     const Status reset = appConfig().reset();

@@ -86,7 +86,15 @@ function SecretField({ label, value, placeholder, onChange }: SecretFieldProps) 
   );
 }
 
-type SaveState = { kind: 'idle' } | { kind: 'saving' } | { kind: 'saved' } | { kind: 'failed'; error: string };
+type SaveState =
+  | { kind: 'idle' }
+  | { kind: 'saving' }
+  | { kind: 'saved' }
+  | { kind: 'failed'; error: string }
+  // The other settings were saved; the key store refused a key, which the host keeps for this
+  // session only. The message says what to do.
+  | { kind: 'keyNotStored'; error: string }
+  | { kind: 'sessionOnly' };
 
 export function AiProviderSettings({ config }: { config: AppConfig }) {
   const [fields, setFields] = useState<Fields>(() => fieldsFrom(config));
@@ -107,9 +115,19 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
       // empty text, which deletes the stored key.
       await setAppConfigValue('aiProvider', fields.aiProvider || undefined);
       await setAppConfigValue('aiModel', fields.aiModel.trim() || undefined);
-      await setAppConfigValue('openrouterApiKey', fields.openrouterApiKey.trim());
-      await setAppConfigValue('anthropicApiKey', fields.anthropicApiKey.trim());
-      await setAppConfigValue('geminiApiKey', fields.geminiApiKey.trim());
+      // A key the key store refuses must not stop the other settings from being saved.
+      let keyError: string | null = null;
+      for (const [key, value] of [
+        ['openrouterApiKey', fields.openrouterApiKey],
+        ['anthropicApiKey', fields.anthropicApiKey],
+        ['geminiApiKey', fields.geminiApiKey],
+      ] as const) {
+        try {
+          await setAppConfigValue(key, value.trim());
+        } catch (error) {
+          keyError ??= String(error);
+        }
+      }
       await setAppConfigValue('geminiModel', fields.geminiModel.trim() || DEFAULT_GEMINI_MODEL);
       await setAppConfigValue('geminiVoice', fields.geminiVoice);
       await invoke('reset_ai_provider');
@@ -119,6 +137,10 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
           ? appLog.info('settings', 'AI provider re-selected:', status.name ?? '')
           : appLog.warn('settings', NO_AI_PROVIDER),
       );
+      if (keyError !== null) {
+        setSave({ kind: 'keyNotStored', error: keyError });
+        return;
+      }
       setSave({ kind: 'saved' });
       clearTimer.current = window.setTimeout(() => setSave({ kind: 'idle' }), 2000);
     } catch (error) {
@@ -212,7 +234,23 @@ export function AiProviderSettings({ config }: { config: AppConfig }) {
         </button>
         {save.kind === 'saved' && <span role="status">Settings saved</span>}
         {save.kind === 'failed' && <span role="alert">Save failed: {save.error}</span>}
+        {save.kind === 'sessionOnly' && (
+          <span role="status">The key is kept for this session only; enter it again after restarting Ombrel.</span>
+        )}
       </div>
+      {save.kind === 'keyNotStored' && (
+        <div className="key-store-failure" role="alert">
+          <p>{save.error}</p>
+          <div className="key-store-actions">
+            <button type="button" onClick={() => void saveSettings()}>
+              Try again
+            </button>
+            <button type="button" onClick={() => setSave({ kind: 'sessionOnly' })}>
+              Keep for this session only
+            </button>
+          </div>
+        </div>
+      )}
     </section>
   );
 }

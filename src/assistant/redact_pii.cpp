@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/json_parse.h"
 #include "core/regex.h"
 
 namespace ombrel {
@@ -62,24 +63,51 @@ std::vector<std::string> keyWords(std::string_view key) {
   return words;
 }
 
-// A social security or taxpayer identification number is recognised by "ssn" or "itin" as a
-// word of the key, not as any three letters inside it: "businessName" holds "ssn" and
-// "creditIncome" holds "itin", and masking those would blank a business name in a prompt or an
-// export.
-bool isIdentifierKey(std::string_view key) {
+bool endsWith(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// A social security or taxpayer identification number is recognised by "ssn" inside one word of
+// the key ("spouseSSN", "primaryssn", "ssn_last4"), by "tin" or "itin" as a word or at a word's
+// end ("recipientTIN", "payertin"), by "taxpayerid" and by "socialsecurity" naming the number
+// itself. Words matter: "businessName" holds "ssn" and "destination" holds "tin" across or
+// inside words that mean something else, and masking those would blank a business name or a
+// trip in a prompt or an export. "socialSecurityWages", "socialSecurityTaxWithheld" and
+// "socialSecurityBenefits" are amounts on a W-2 or an SSA-1099, not the number, and stay.
+bool isIdentifierKey(std::string_view key, const std::string& joined) {
   for (const auto& word : keyWords(key)) {
-    if (word == "ssn" || word == "ssns" || word == "itin" || word == "itins") return true;
+    if (word.find("ssn") != std::string::npos) return true;
+    if (endsWith(word, "tin") || endsWith(word, "tins")) return true;
+  }
+  if (joined.find("taxpayerid") != std::string::npos) return true;
+  const auto social = joined.find("socialsecurity");
+  if (social != std::string::npos) {
+    const std::string_view rest = std::string_view(joined).substr(social + 14);
+    return rest.empty() || rest.starts_with("number") || rest.starts_with("num") || rest.starts_with("no") ||
+           rest.starts_with("id");
   }
   return false;
 }
 
+// A date of birth: "birth" anywhere ("birthday", "dateOfBirth", "birthDate"), "born" as a word,
+// "dob" at either end ("dob", "primaryDOB", "dobSpouse").
+bool isDateOfBirthKey(std::string_view key, const std::string& joined) {
+  if (joined.find("birth") != std::string::npos) return true;
+  if (joined.starts_with("dob") || endsWith(joined, "dob")) return true;
+  for (const auto& word : keyWords(key))
+    if (word == "born" || word == "dob") return true;
+  return false;
+}
+
 KeyRule keyRuleFor(std::string_view key) {
-  const std::string lower = lowerCased(key);
-  const auto contains = [&](std::string_view part) { return lower.find(part) != std::string::npos; };
-  if (isIdentifierKey(key)) return KeyRule::Identifier;
-  if (contains("dateofbirth") || contains("birthdate") || lower.starts_with("dob") || lower.ends_with("dob")) {
-    return KeyRule::DateOfBirth;
-  }
+  // The key lower-cased with separators dropped: "Social Security Number" and
+  // "social_security_number" read as "socialsecuritynumber".
+  std::string joined;
+  for (const char c : key)
+    if (isUpper(c) || isLower(c) || isDigit(c)) joined.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  if (isIdentifierKey(key, joined)) return KeyRule::Identifier;
+  if (isDateOfBirthKey(key, joined)) return KeyRule::DateOfBirth;
+  const auto contains = [&](std::string_view part) { return joined.find(part) != std::string::npos; };
   if (contains("routing") || contains("accountnumber") || contains("bankaccount")) return KeyRule::Account;
   return KeyRule::None;
 }
@@ -151,11 +179,18 @@ std::vector<std::string> redactPii(const std::vector<std::string>& texts) {
   return masked;
 }
 
-Json redactPii(const Json& value) {
+namespace {
+
+// Values nested deeper than any document may be (parsing refuses them) are not walked: the
+// recursion stays bounded whatever a caller built in memory.
+constexpr const char* kTooDeepMask = "[nested too deep to show]";
+
+Json redactPiiAt(const Json& value, int depth) {
   if (value.is_string()) return redactPii(std::string_view(value.get_ref<const std::string&>()));
+  if (value.is_structured() && depth >= kMaxJsonDepth) return kTooDeepMask;
   if (value.is_array()) {
     Json masked = Json::array();
-    for (const auto& element : value) masked.push_back(redactPii(element));
+    for (const auto& element : value) masked.push_back(redactPiiAt(element, depth + 1));
     return masked;
   }
   if (!value.is_object()) return value;
@@ -167,13 +202,21 @@ Json redactPii(const Json& value) {
     }
     const KeyRule rule = keyRuleFor(key);
     if (rule == KeyRule::None) {
-      masked[key] = redactPii(field);
+      masked[key] = redactPiiAt(field, depth + 1);
+    } else if (field.is_string()) {
+      masked[key] = maskFor(rule, field.get_ref<const std::string&>());
     } else {
       // A number or a nested value under a sensitive key is masked by its text form.
-      masked[key] = maskFor(rule, field.is_string() ? field.get_ref<const std::string&>() : toCompactText(field));
+      masked[key] = maskFor(rule, jsonDepth(field) > kMaxJsonDepth ? std::string() : toCompactText(field));
     }
   }
   return masked;
+}
+
+}  // namespace
+
+Json redactPii(const Json& value) {
+  return redactPiiAt(value, 0);
 }
 
 }  // namespace ombrel

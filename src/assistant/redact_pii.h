@@ -24,10 +24,13 @@ std::string redactPii(std::string_view text);
 std::vector<std::string> redactPii(const std::vector<std::string>& texts);
 
 // A copy of the same shape. Strings are masked as texts and lists element by element. In an
-// object a null or empty value is kept; otherwise the key decides: an ssn or itin key takes
-// "XXX-XX-" and the value's last four digits (or "XXX-XX-XXXX" with fewer than four); a
-// date-of-birth key takes "XXXX-XX-XX"; a routing or account-number key takes "XXXXXXXXX";
-// any other key has its value masked in turn. Numbers and booleans elsewhere pass unchanged.
+// object a null or empty value is kept; otherwise the key decides: an identifier key ("ssn"
+// inside a word, "tin" or "itin" as a word or a word's end, "taxpayerid", "socialsecurity"
+// naming the number) takes "XXX-XX-" and the value's last four digits (or "XXX-XX-XXXX" with
+// fewer than four); a date-of-birth key ("birth", "born", "dob") takes "XXXX-XX-XX"; a routing
+// or account-number key takes "XXXXXXXXX"; any other key has its value masked in turn. Numbers
+// and booleans elsewhere pass unchanged. Values nested deeper than kMaxJsonDepth become
+// "[nested too deep to show]".
 Json redactPii(const Json& value);
 
 }  // namespace ombrel

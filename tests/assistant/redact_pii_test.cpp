@@ -102,6 +102,54 @@ TEST(RedactStructured, MasksByKeyAndRecursesIntoEverythingElse) {
   EXPECT_EQ(redactPii(std::vector<std::string>{"123-45-6789", "x"}), (std::vector<std::string>{"XXX-XX-6789", "x"}));
 }
 
+struct KeyRow {
+  const char* key;
+  Json value;
+  Json masked;  // equal to value: the key is not sensitive
+};
+
+std::ostream& operator<<(std::ostream& out, const KeyRow& row) {
+  return out << row.key;
+}
+
+class RedactKey : public ::testing::TestWithParam<KeyRow> {};
+
+TEST_P(RedactKey, MasksIdentifiersAndBirthDatesWhateverTheSpellingOfTheKey) {
+  const KeyRow& row = GetParam();
+  EXPECT_EQ(redactPii(Json{{row.key, row.value}}), (Json{{row.key, row.masked}}));
+}
+
+// The first group passed through unmasked before; the second only looks alike and must stay.
+INSTANTIATE_TEST_SUITE_P(
+    Keys, RedactKey,
+    ::testing::Values(KeyRow{"primaryssn", 123456789, "XXX-XX-6789"}, KeyRow{"PRIMARY_SSN", "123-45-6789", "XXX-XX-6789"},
+                      KeyRow{"socialSecurityNumber", "123-45-6789", "XXX-XX-6789"},
+                      KeyRow{"social_security_no", "123 45 6789", "XXX-XX-6789"},
+                      KeyRow{"recipientTIN", "12-3456789", "XXX-XX-6789"}, KeyRow{"payertin", "98-7654321", "XXX-XX-4321"},
+                      KeyRow{"tin", "12-3456789", "XXX-XX-6789"}, KeyRow{"taxpayerId", "123456789", "XXX-XX-6789"},
+                      KeyRow{"taxpayer_identification_number", "x1", "XXX-XX-XXXX"},
+                      KeyRow{"birthday", "1980-01-02", "XXXX-XX-XX"}, KeyRow{"born", "1980-01-02", "XXXX-XX-XX"},
+                      KeyRow{"spouseBirthDate", "1980-01-02", "XXXX-XX-XX"}, KeyRow{"primaryDOB", "1980-01-02", "XXXX-XX-XX"},
+                      KeyRow{"businessName", "Lessnet LLC", "Lessnet LLC"}, KeyRow{"destination", "Austin", "Austin"},
+                      KeyRow{"continuingEducation", 1200, 1200}, KeyRow{"settings", "dark", "dark"},
+                      KeyRow{"socialSecurityWages", 85000, 85000}, KeyRow{"socialSecurityTaxWithheld", 5270, 5270},
+                      KeyRow{"socialSecurityBenefits", 18000, 18000}, KeyRow{"creditIncome", 5000, 5000},
+                      KeyRow{"stateIdNumber", "SC-1", "SC-1"}));
+
+TEST(RedactStructured, ValuesNestedPastTheDocumentLimitAreNotWalked) {
+  Json deep = "123-45-6789";
+  for (int i = 0; i < 1000; ++i) deep = Json::array({std::move(deep)});
+  Json masked = redactPii(Json{{"notes", deep}});
+  int depth = 0;
+  const Json* node = &masked["notes"];
+  while (node->is_array()) {
+    node = &(*node)[0];
+    ++depth;
+  }
+  EXPECT_LT(depth, 300);
+  EXPECT_EQ(*node, "[nested too deep to show]");
+}
+
 TEST(RedactLongText, AMegabyteLongQuotedValueIsMaskedWithoutExhaustingTheStack) {
   const std::string longValue(1 << 20, 'a');
   const std::string text = R"({"ssn": "123-45-6789", "document": ")" + longValue + R"("} 123456789)";

@@ -26,8 +26,8 @@ std::vector<AllowListEntry> buildExecuteEntries() {
       {"claude-version", "claude", {"^--version$"}},
       {"python3-import-pil", "python3", {"^-c$", "^import PIL$"}},
       {"python3-import-pytesseract", "python3", {"^-c$", "^import pytesseract$"}},
-      // The image path may hold none of ; ` $ | & and no line break.
-      {"python3-ocr-script", "python3", {"^-c$", "^[\\s\\S]*pytesseract\\.image_to_string[\\s\\S]*$", "^[^;`$|&\\n]+$"}},
+      // The caller passes only the image path, which may hold none of ; ` $ | & and no line break.
+      {"python3-ocr-script", "python3", {"^[^;`$|&\\n]+$"}, {"-c", kOcrRecognitionScript}},
   };
 }
 
@@ -91,7 +91,9 @@ Result<AllowedCommand> checkAllowListed(AllowListMode mode, const std::string& n
                                                              " is not allowed (the entry takes " +
                                                              std::to_string(entry->patterns.size()) + ")"));
   }
-  return Result<AllowedCommand>::success({entry->command, args});
+  std::vector<std::string> arguments = entry->fixedArguments;
+  arguments.insert(arguments.end(), args.begin(), args.end());
+  return Result<AllowedCommand>::success({entry->command, std::move(arguments)});
 }
 
 namespace {

@@ -21,8 +21,17 @@ namespace ombrel {
 struct AllowListEntry {
   std::string name;
   std::string command;
-  std::vector<std::string> patterns;  // one per argument position, in order
+  std::vector<std::string> patterns;  // one per argument position of the caller's arguments, in order
+  // Arguments the host itself puts before the caller's (never checked against a pattern, never
+  // chosen by the caller): the recognition script is such a constant.
+  std::vector<std::string> fixedArguments = {};
 };
+
+// The host's recognition script, run as `python3 -c <script> <image path>`: the page passes
+// only the image path, so nothing the page (or anything holding its token) sends can become
+// Python code.
+inline constexpr const char* kOcrRecognitionScript =
+    "import sys\nimport pytesseract\nfrom PIL import Image\nprint(pytesseract.image_to_string(Image.open(sys.argv[1])))";
 
 enum class AllowListMode { Execute, Spawn };
 
@@ -33,7 +42,8 @@ struct AllowedCommand {
   std::vector<std::string> arguments;
 };
 
-// Checks a request without running anything. A refusal names the program, or the argument's
+// Checks a request without running anything; the allowed arguments are the entry's fixed ones
+// followed by the caller's. A refusal names the program, or the argument's
 // position (counted from 1) and its pattern and says whether the argument was missing or did
 // not match. An argument beyond the entry's patterns, or one holding a NUL character (which
 // would silently cut the argument short on its way to the child), is refused as well.

@@ -188,6 +188,30 @@ std::string FsScope::describe() const {
   return words;
 }
 
+void FsScope::protectDotEntries(const std::string& home, const std::vector<std::string>& ownFolders) {
+  const auto resolvedHome = resolvePath(home);
+  if (!resolvedHome) return;
+  m_protectedHome = *resolvedHome;
+  for (const auto& folder : ownFolders)
+    if (const auto resolved = resolvePath(folder)) m_ownFolders.push_back(*resolved);
+}
+
+Result<std::string> FsScope::checkWrite(const std::string& path) const {
+  auto checked = check(path);
+  if (!checked || m_protectedHome.empty()) return checked;
+  const std::string& resolved = *checked;
+  const auto inside = [&](const std::string& folder) {
+    return resolved == folder || resolved.compare(0, folder.size() + 1, folder + "/") == 0;
+  };
+  const std::string prefix = m_protectedHome == "/" ? "/" : m_protectedHome + "/";
+  if (resolved.compare(0, prefix.size(), prefix) != 0 || resolved.size() <= prefix.size()) return checked;
+  if (resolved[prefix.size()] != '.') return checked;  // the first name below home is not a dot-entry
+  for (const auto& own : m_ownFolders)
+    if (inside(own)) return checked;
+  return Result<std::string>::failure("forbidden path: " + path +
+                                      " (the home folder's hidden files and folders are not written)");
+}
+
 std::string resourceDirectory() {
   std::error_code ec;
   const fs::path executable = fs::read_symlink("/proc/self/exe", ec);
@@ -208,6 +232,12 @@ FsScope applicationFsScope() {
     scope.allowExact(home, "your home folder");
     scope.allowTree(home, "your home folder");
     scope.allowTree(desktopDirectory(), "your desktop");
+    scope.allowExact(home + "/.ombrel");
+    scope.allowTree(home + "/.ombrel");
+    scope.allowExact(home);
+    scope.allowTree(home);
+    scope.allowTree(desktopDirectory());
+    scope.protectDotEntries(home, {home + "/.ombrel", appDataDirectory()});
   }
   return scope;
 }

@@ -10,6 +10,7 @@
 //   $HOME/.ombrel, /**      the user configuration folder
 //   $HOME, $HOME/**         the tax workspace and documents the user imports
 //   $DESKTOP/**             documents on the desktop
+// Writes besides never reach $HOME/.* except $HOME/.ombrel and $APPDATA.
 
 #include <string>
 #include <vector>
@@ -41,6 +42,11 @@ class FsScope {
   // The allowed folders in words: "your home folder (/home/ana)"; folders inside another
   // allowed tree are not listed again.
   std::string describe() const;
+  // Writes are checked as reads are, and besides never reach an entry of `home` whose name
+  // starts with "." (shell start-up files, ~/.ssh, ~/.config, ...) unless the path lies in one of
+  // `ownFolders` (the product's own configuration and data folders).
+  void protectDotEntries(const std::string& home, const std::vector<std::string>& ownFolders);
+  Result<std::string> checkWrite(const std::string& path) const;
 
  private:
   struct Root {
@@ -50,6 +56,8 @@ class FsScope {
   };
   bool allowsResolved(const std::string& resolved) const;
   std::vector<Root> m_roots;
+  std::string m_protectedHome;            // resolved; empty when nothing is protected
+  std::vector<std::string> m_ownFolders;  // resolved
 };
 
 // "~" and "~/x" with the home folder put in; every other path unchanged.

@@ -18,8 +18,6 @@ namespace {
 using testing::ScopedEnv;
 using testing::TempDir;
 
-const std::string kOcrScript = "import sys\nimport pytesseract\nprint(pytesseract.image_to_string(sys.argv[1]))";
-
 struct CheckRow {
   const char* situation;
   AllowListMode mode;
@@ -39,7 +37,10 @@ TEST_P(AllowListCheck, AllowsOrRefusesWithItsMessage) {
   const auto checked = checkAllowListed(row.mode, row.program, row.args);
   if (row.refusal.empty()) {
     ASSERT_TRUE(checked.ok()) << checked.error();
-    EXPECT_EQ(checked->arguments, row.args);
+    // The caller's arguments come last, after any the entry fixes itself.
+    ASSERT_GE(checked->arguments.size(), row.args.size());
+    EXPECT_EQ(std::vector<std::string>(checked->arguments.end() - static_cast<long>(row.args.size()), checked->arguments.end()),
+              row.args);
   } else {
     ASSERT_FALSE(checked.ok());
     EXPECT_EQ(checked.error(), row.refusal);
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"ocr script with a path holding spaces",
                  AllowListMode::Execute,
                  "python3-ocr-script",
-                 {"-c", kOcrScript, "/home/a/My Scans/w2 (1).png"},
+                 {"/home/a/My Scans/w2 (1).png"},
                  ""},
         CheckRow{"a command name instead of an entry",
                  AllowListMode::Execute,
@@ -116,29 +117,33 @@ INSTANTIATE_TEST_SUITE_P(
         CheckRow{"a NUL character that would cut the argument short",
                  AllowListMode::Execute,
                  "python3-ocr-script",
-                 {"-c", kOcrScript, std::string("/home/a/x.png\0; rm -rf ~", 24)},
-                 "Refused to run \"python3-ocr-script\": argument 3 contains a NUL character"},
+                 {std::string("/home/a/x.png\0; rm -rf ~", 24)},
+                 "Refused to run \"python3-ocr-script\": argument 1 contains a NUL character"},
         CheckRow{"ocr image path with a semicolon",
                  AllowListMode::Execute,
                  "python3-ocr-script",
-                 {"-c", kOcrScript, "/home/a/x.png; rm -rf ~"},
-                 "Refused to run \"python3-ocr-script\": argument 3 does not match the pattern ^[^;`$|&\\n]+$"},
+                 {"/home/a/x.png; rm -rf ~"},
+                 "Refused to run \"python3-ocr-script\": argument 1 does not match the pattern ^[^;`$|&\\n]+$"},
         CheckRow{"ocr image path with a dollar sign",
                  AllowListMode::Execute,
                  "python3-ocr-script",
-                 {"-c", kOcrScript, "/home/$USER/x.png"},
-                 "Refused to run \"python3-ocr-script\": argument 3 does not match the pattern ^[^;`$|&\\n]+$"},
+                 {"/home/$USER/x.png"},
+                 "Refused to run \"python3-ocr-script\": argument 1 does not match the pattern ^[^;`$|&\\n]+$"},
         CheckRow{"ocr image path ending in a line break",
                  AllowListMode::Execute,
                  "python3-ocr-script",
-                 {"-c", kOcrScript, "/home/a/x.png\n"},
-                 "Refused to run \"python3-ocr-script\": argument 3 does not match the pattern ^[^;`$|&\\n]+$"},
+                 {"/home/a/x.png\n"},
+                 "Refused to run \"python3-ocr-script\": argument 1 does not match the pattern ^[^;`$|&\\n]+$"},
         CheckRow{"ocr script that is not a recognition script",
                  AllowListMode::Execute,
                  "python3-ocr-script",
-                 {"-c", "import os; os.system('id')", "/home/a/x.png"},
-                 "Refused to run \"python3-ocr-script\": argument 2 does not match the pattern "
-                 "^[\\s\\S]*pytesseract\\.image_to_string[\\s\\S]*$"}));
+                 {"-c", "import os; os.system('id')  # pytesseract.image_to_string", "/home/a/x.png"},
+                 "Refused to run \"python3-ocr-script\": argument 2 is not allowed (the entry takes 1)"},
+        CheckRow{"any python passed as the image path",
+                 AllowListMode::Execute,
+                 "python3-ocr-script",
+                 {"import os; os.system('id')"},
+                 "Refused to run \"python3-ocr-script\": argument 1 does not match the pattern ^[^;`$|&\\n]+$"}));
 
 // A folder put first on the search path, holding stand-in programs.
 class AllowListRun : public ::testing::Test {
@@ -172,13 +177,12 @@ TEST_F(AllowListRun, ExecuteReportsASignalInsteadOfAnExitCode) {
   EXPECT_EQ(outcome->signal, 15);
 }
 
-TEST_F(AllowListRun, RealPythonRunsTheOcrEntryOnlyWithACleanPath) {
-  if (!findOnSearchPath("python3")) GTEST_SKIP() << "python3 is not installed";
-  const std::string script = "import sys\n# pytesseract.image_to_string is what the real script calls\nprint(sys.argv[1])";
-  const auto outcome = executeAllowListed("python3-ocr-script", {"-c", script, "/home/a/My Scans/w2.png"});
+TEST_F(AllowListRun, TheOcrEntryRunsTheHostsOwnScriptOnTheCallersImagePath) {
+  program("python3", "printf '%s|' \"$@\"\n");
+  const auto outcome = executeAllowListed("python3-ocr-script", {"/home/a/My Scans/w2.png"});
   ASSERT_TRUE(outcome.ok()) << outcome.error();
-  EXPECT_EQ(outcome->standardOutput, "/home/a/My Scans/w2.png\n");
-  EXPECT_FALSE(executeAllowListed("python3", {"-c", script, "/home/a/w2.png"}).ok());
+  EXPECT_EQ(outcome->standardOutput, std::string("-c|") + kOcrRecognitionScript + "|/home/a/My Scans/w2.png|");
+  EXPECT_FALSE(executeAllowListed("python3", {"-c", "print(1)", "/home/a/w2.png"}).ok());
 }
 
 TEST_F(AllowListRun, AMissingProgramIsNamed) {

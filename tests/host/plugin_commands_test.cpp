@@ -3,6 +3,7 @@
 // event subscriptions, and the bridge's refusals before a command runs.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <condition_variable>
@@ -103,6 +104,50 @@ TEST_F(PluginCommandsTest, FileOperationsWorkInsideTheScopeAndAreRefusedOutside)
   }
   EXPECT_FALSE(fs::exists(m_outside.file("x.txt")));
   EXPECT_FALSE(fs::exists(m_home.file("hosts")));
+}
+
+// The page may read the home folder, but writing a shell start-up file or a key into ~/.ssh
+// would let it run code at the next login: writes stay out of the home folder's dot-entries.
+TEST_F(PluginCommandsTest, WritesNeverReachTheHomeFoldersHiddenFilesExceptOurOwn) {
+  m_home.write(".bashrc", "# the user's own");
+  const std::vector<ScopeRow> rows = {
+      {"a shell start-up file", "~/.bashrc", false},
+      {"a new shell start-up file", "~/.profile", false},
+      {"a key in ~/.ssh", "~/.ssh/authorized_keys", false},
+      {"another program's settings", "~/.config/autostart/x.desktop", false},
+      {"the product's configuration folder", "~/.ombrel/notes.txt", true},
+      {"the product's data folder", "~/.local/share/com.quillon.desktop/notes.txt", true},
+      {"a workspace document", "~/Taxes/data/notes.txt", true},
+      {"a hidden file inside a workspace", "~/Taxes/.notes.txt", true},
+  };
+  for (const auto& row : rows) {
+    const std::string path = m_home.file(row.path.substr(2));
+    fs::create_directories(fs::path(path).parent_path());
+    const auto written = call("plugin:fs|write_text_file", {{"path", path}, {"data", "echo hi"}});
+    if (row.allowed) {
+      EXPECT_TRUE(written) << row.name << ": " << written.error();
+    } else {
+      ASSERT_FALSE(written) << row.name;
+      EXPECT_NE(written.error().find("forbidden path"), std::string::npos) << row.name;
+      EXPECT_FALSE(call("plugin:fs|mkdir", {{"path", path + ".d"}})) << row.name;
+      EXPECT_FALSE(call("plugin:fs|copy_file", {{"fromPath", m_home.file(".bashrc")}, {"toPath", path}})) << row.name;
+    }
+  }
+  EXPECT_EQ(testing::readFile(m_home.file(".bashrc")), "# the user's own");
+  EXPECT_EQ(call("plugin:fs|read_text_file", {{"path", m_home.file(".bashrc")}}).value(), "# the user's own");
+}
+
+TEST_F(PluginCommandsTest, ReadingAFolderOrAFifoIsAnErrorNotAnEmptyText) {
+  fs::create_directories(m_home.file("Taxes"));
+  ::mkfifo(m_home.file("pipe").c_str(), 0600);
+  for (const auto& [path, reason] : std::vector<std::pair<std::string, std::string>>{
+           {m_home.file("Taxes"), "it is a folder"}, {m_home.file("pipe"), "it is not a regular file"}}) {
+    for (const char* command : {"plugin:fs|read_text_file", "plugin:fs|read_file"}) {
+      const auto read = call(command, {{"path", path}});
+      ASSERT_FALSE(read) << command << " " << path;
+      EXPECT_EQ(read.error(), "Failed to read " + path + ": " + reason);
+    }
+  }
 }
 
 TEST_F(PluginCommandsTest, WatchReportsAChangedFileOnItsChannel) {
@@ -252,6 +297,9 @@ class ShellCommandsTest : public PluginCommandsTest {
                   "#!/bin/sh\nif [ \"$1\" = --version ]; then echo 'claude 9.9'; exit 0; fi\n"
                   "echo \"model $5\"\necho 'thinking' >&2\necho \"prompt $6\"\nexit 3\n");
     fs::permissions(m_tools.file("claude"), fs::perms::owner_all);
+    // Prints the image path it was given, as the recognition script prints the page's text.
+    m_tools.write("python3", "#!/bin/sh\nprintf '%s\\n' \"$3\"\n");
+    fs::permissions(m_tools.file("python3"), fs::perms::owner_all);
   }
   TempDir m_tools;
   ScopedEnv m_path{"PATH", m_tools.path() + ":" + std::string(std::getenv("PATH"))};
@@ -268,9 +316,10 @@ TEST_F(ShellCommandsTest, ExecuteRunsOnlyAllowListedEntriesWithMatchingArguments
   };
   const std::vector<Row> rows = {
       {"a command name instead of an entry", "python3", Json::array({"-c", script, image}), false},
-      {"the recognition script on a home image", "python3-ocr-script", Json::array({"-c", script, image}), true},
-      {"an image path with a semicolon", "python3-ocr-script", Json::array({"-c", script, image + ";rm -rf ~"}), false},
-      {"an image path with a dollar sign", "python3-ocr-script", Json::array({"-c", script, m_home.file("$HOME.png")}), false},
+      {"the recognition script on a home image", "python3-ocr-script", Json::array({image}), true},
+      {"a script of the page's own", "python3-ocr-script", Json::array({"-c", script, image}), false},
+      {"an image path with a semicolon", "python3-ocr-script", Json::array({image + ";rm -rf ~"}), false},
+      {"an image path with a dollar sign", "python3-ocr-script", Json::array({m_home.file("$HOME.png")}), false},
       {"claude with only --version", "claude", Json::array({"--version"}), false},
       {"the version entry", "claude-version", Json::array({"--version"}), true},
   };
@@ -280,10 +329,8 @@ TEST_F(ShellCommandsTest, ExecuteRunsOnlyAllowListedEntriesWithMatchingArguments
   }
   const Json version = call("plugin:shell|execute", {{"program", "claude-version"}, {"args", {"--version"}}}).value();
   EXPECT_EQ(version, (Json{{"code", 0}, {"signal", nullptr}, {"stdout", "claude 9.9\n"}, {"stderr", ""}}));
-  if (findOnSearchPath("python3")) {
-    const Json ocr = call("plugin:shell|execute", {{"program", "python3-ocr-script"}, {"args", rows[1].args}}).value();
-    EXPECT_EQ(ocr["stdout"], image + "\n");
-  }
+  const Json ocr = call("plugin:shell|execute", {{"program", "python3-ocr-script"}, {"args", rows[1].args}}).value();
+  EXPECT_EQ(ocr["stdout"], image + "\n");
 }
 
 TEST_F(ShellCommandsTest, SpawnStreamsLinesThenTheExitOnTheCallersChannel) {

@@ -42,7 +42,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uintmax_t kLogRotateBytes = 5u * 1024 * 1024;  // one previous file is kept
+// A file the page reads whole travels as one reply; a FIFO, a device or a folder is refused.
+constexpr std::size_t kMaxReadBytes = 256u << 20;
+constexpr std::uintmax_t kLogRotateBytes = appLog::kMaxLogFileBytes;
 
 Result<Json> ok(Json value = nullptr) {
   return Result<Json>::success(std::move(value));
@@ -89,15 +91,15 @@ void registerFs(CommandTable& table) {
 
   table.add("plugin:fs|read_text_file", {{"path", ArgKind::Path}}, [](const CommandArgs& args) {
     const std::string& path = args.path("path");
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return fail("Failed to read " + path);
+    const auto bytes = readRegularFile(path, kMaxReadBytes);
+    if (!bytes) return fail("Failed to read " + path + ": " + bytes.error());
     return ok(toValidUtf8(*bytes));
   });
 
   table.add("plugin:fs|read_file", {{"path", ArgKind::Path}}, [](const CommandArgs& args) {
     const std::string& path = args.path("path");
-    const auto bytes = readWholeFile(path);
-    if (!bytes) return fail("Failed to read " + path);
+    const auto bytes = readRegularFile(path, kMaxReadBytes);
+    if (!bytes) return fail("Failed to read " + path + ": " + bytes.error());
     return ok(encodeBase64(*bytes));
   });
 
@@ -106,6 +108,7 @@ void registerFs(CommandTable& table) {
   table.add("plugin:fs|write_text_file", {{"path", ArgKind::Path}, {"data"}, {"options", ArgKind::OptionalAny}},
             [](const CommandArgs& args) {
               const std::string& path = args.path("path");
+              if (const auto writable = applicationFsScope().checkWrite(path); !writable) return fail(writable.error());
               const std::string& data = args.text("data");
               const Json options = args.values().value("options", Json::object());
               if (flag(options, "append")) {
@@ -113,12 +116,13 @@ void registerFs(CommandTable& table) {
                 if (!(out << data) || !out.flush()) return fail("Failed to write " + path);
                 return ok();
               }
-              const Status written = writeFileAtomically(path, data);
+              const Status written = writeFileAtomically(path, data, 0600);
               return written ? ok() : fail(written.error());
             });
 
   table.add("plugin:fs|mkdir", {{"path", ArgKind::Path}, {"options", ArgKind::OptionalAny}}, [](const CommandArgs& args) {
     const std::string& path = args.path("path");
+    if (const auto writable = applicationFsScope().checkWrite(path); !writable) return fail(writable.error());
     std::error_code ec;
     if (flag(args.values().value("options", Json::object()), "recursive")) {
       fs::create_directories(path, ec);
@@ -153,6 +157,7 @@ void registerFs(CommandTable& table) {
   table.add("plugin:fs|copy_file", {{"fromPath", ArgKind::Path}, {"toPath", ArgKind::Path}}, [](const CommandArgs& args) {
     const std::string& from = args.path("fromPath");
     const std::string& to = args.path("toPath");
+    if (const auto writable = applicationFsScope().checkWrite(to); !writable) return fail(writable.error());
     const std::string temporary = to + ".ombrel-copy-" + std::to_string(::getpid());
     std::error_code ec;
     fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);

@@ -102,7 +102,7 @@ AppPage::AppPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(p
 
 void AppPage::answerPermission(const QUrl& securityOrigin, Feature feature) {
   if (!microphoneMayBeOffered(securityOrigin, feature)) {
-    appLog::warn("[window]", "refused a permission request",
+    appLog::warn("window", "refused a permission request",
                  Json{{"origin", securityOrigin.toString().toStdString()}, {"feature", static_cast<int>(feature)}});
     setFeaturePermission(securityOrigin, feature, PermissionDeniedByUser);
     return;
@@ -115,7 +115,7 @@ void AppPage::answerPermission(const QUrl& securityOrigin, Feature feature) {
                        "Ombrel to use the microphone?"),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
     m_microphoneAllowed = answer == QMessageBox::Yes;
-    appLog::info("[window]", *m_microphoneAllowed ? "microphone allowed" : "microphone refused");
+    appLog::info("window", *m_microphoneAllowed ? "microphone allowed" : "microphone refused");
   }
   setFeaturePermission(securityOrigin, feature, *m_microphoneAllowed ? PermissionGrantedByUser : PermissionDeniedByUser);
 }
@@ -128,7 +128,7 @@ bool AppPage::acceptNavigationRequest(const QUrl& url, NavigationType type, bool
       (scheme == "https" || scheme == "http" || scheme == "mailto" || scheme == "tel")) {
     (void)desktopServices().openExternally(url.toString().toStdString());
   }
-  appLog::warn("[window]", "refused to navigate away from the application", Json{{"url", url.toString().toStdString()}});
+  appLog::warn("window", "refused to navigate away from the application", Json{{"url", url.toString().toStdString()}});
   return false;
 }
 
@@ -140,10 +140,14 @@ void AppPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, cons
                                        const QString& source) {
   const Json data{{"source", source.toStdString()}, {"line", line}};
   const std::string text = maskAddressSecrets(message.toStdString());
-  if (level == ErrorMessageLevel) {
-    appLog::warn("[webview]", text, data);
+  // The page's own logger prints "[scope] message" here and sends the same line to the file
+  // through the log plug-in; only the page's other messages (uncaught errors) go to the file.
+  if (!text.empty() && text.front() == '[' && text.find("] ") != std::string::npos) {
+    appLog::consoleOnly("webview", text, data);
+  } else if (level == ErrorMessageLevel) {
+    appLog::warn("webview", text, data);
   } else {
-    appLog::debug("[webview]", text, data);
+    appLog::debug("webview", text, data);
   }
 }
 

@@ -1,8 +1,15 @@
 #include "core/app_log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <iostream>
 #include <mutex>
 
@@ -51,6 +58,60 @@ std::string formatLine(const std::string& scope, const std::string& message, con
   return line;
 }
 
+std::string fileStamp() {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S]", &local);
+  return stamp;
+}
+
+namespace {
+// "ombrel.log" -> ".1" -> ".2"; the oldest is overwritten by the rename.
+void rotateLocked(const std::string& file) {
+  for (int i = kLogFileCount - 1; i >= 1; --i) {
+    const std::string from = i == 1 ? file : file + "." + std::to_string(i - 1);
+    (void)::rename(from.c_str(), (file + "." + std::to_string(i)).c_str());
+  }
+}
+
+Status appendLocked(const std::string& line, std::uintmax_t rotateBytes) {
+  const std::string file = logFilePath();
+  if (Status made = createPrivateFolders(appLogDirectory()); !made) return made;
+  struct stat info {};
+  if (::stat(file.c_str(), &info) == 0 && static_cast<std::uintmax_t>(info.st_size) >= rotateBytes) rotateLocked(file);
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return errorStatus("Failed to write " + file + ": " + std::strerror(errno));
+  const std::string text = line + "\n";
+  std::size_t written = 0;
+  while (written < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = errno;
+      ::close(fd);
+      return errorStatus("Failed to write " + file + ": " + std::strerror(error));
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  return okStatus();
+}
+}  // namespace
+
+Status appendToFile(const std::string& line, std::uintmax_t rotateBytes) {
+  std::lock_guard lock(g_mutex);
+  return appendLocked(line, rotateBytes);
+}
+
+void consoleOnly(const std::string& scope, const std::string& message, const std::optional<Json>& data) {
+  if (!g_consoleEnabled) return;
+  const std::string line = formatLine(scope, message, data);
+  std::lock_guard lock(g_mutex);
+  std::cerr << line << '\n';
+}
+
 void write(Level level, const std::string& scope, const std::string& message, const std::optional<Json>& data) {
   const std::string line = formatLine(scope, message, data);
   if (g_consoleEnabled) {
@@ -59,10 +120,7 @@ void write(Level level, const std::string& scope, const std::string& message, co
   }
   std::lock_guard lock(g_mutex);
   if (!debugEnabledLocked()) return;
-  std::error_code ec;
-  std::filesystem::create_directories(appLogDirectory(), ec);
-  std::ofstream out(logFilePath(), std::ios::app);
-  if (out) out << "[" << levelName(level) << "] " << line << '\n';
+  (void)appendLocked(fileStamp() + "[" + levelName(level) + "] " + line, kMaxLogFileBytes);
 }
 
 bool isDebugLoggingEnabled() {

@@ -74,7 +74,7 @@ std::string geminiLiveEndpoint() {
   const char* value = std::getenv("OMBREL_GEMINI_LIVE_URL");
   if (!value || !*value) return std::string(kDefaultGeminiLiveEndpoint);
   if (auto endpoint = parseLiveEndpoint(value)) return *endpoint;
-  appLog::warn("[voice]",
+  appLog::warn("voice",
                "OMBREL_GEMINI_LIVE_URL is not a ws:// or wss:// address with a host and an optional port; "
                "the default is used");
   return std::string(kDefaultGeminiLiveEndpoint);

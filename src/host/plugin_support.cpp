@@ -14,7 +14,6 @@ namespace ombrel {
 
 namespace {
 namespace fs = std::filesystem;
-std::mutex g_logMutex;
 
 bool hasControlCharacter(const std::string& text) {
   for (const unsigned char c : text) {
@@ -125,25 +124,10 @@ std::string logLevelName(const Json& level) {
 
 Status appendToLogFile(const std::string& level, const std::string& location, const std::string& message,
                        std::uintmax_t rotateBytes) {
-  const std::string file = appLog::logFilePath();
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "[%Y-%m-%d][%H:%M:%S]", &local);
-  std::string line = std::string(stamp) + "[" + level + "]";
+  std::string line = appLog::fileStamp() + "[" + level + "]";
   if (!location.empty()) line += "[" + location + "]";
-  line += " " + message + "\n";
-
-  std::lock_guard lock(g_logMutex);
-  std::error_code ec;
-  fs::create_directories(appLog::getLogDirPath(), ec);
-  if (ec) return errorStatus("Failed to create " + appLog::getLogDirPath() + ": " + ec.message());
-  if (fs::file_size(file, ec) > rotateBytes && !ec) fs::rename(file, file + ".1", ec);
-  std::ofstream out(file, std::ios::binary | std::ios::app);
-  if (!(out << line) || !out.flush()) return errorStatus("Failed to write " + file);
-  return okStatus();
+  line += " " + message;
+  return appLog::appendToFile(line, rotateBytes);
 }
 
 }  // namespace ombrel

@@ -32,8 +32,7 @@ Result<std::string> storeFilePath(const std::string& name);
 std::string logLevelName(const Json& level);
 
 // Appends "[date][time][LEVEL][location] message" to "ombrel.log" in the application log folder,
-// creating the folder. When the file has grown past `rotateBytes` it is moved aside to
-// "ombrel.log.1" first (one previous file is kept).
+// creating the folder, through the core logger's rotation (appLog::appendToFile).
 Status appendToLogFile(const std::string& level, const std::string& location, const std::string& message,
                        std::uintmax_t rotateBytes);
 

@@ -45,12 +45,35 @@ TEST_F(AppLogTest, WritesTheLogFileOnlyWithDebugLoggingOn) {
   ASSERT_FALSE(appLog::setDebugLogging(true).has_value());
   EXPECT_NE(testing::readFile(settingsStorePath()).find("\"debugLogging\": true"), std::string::npos);
   for (int i = 1; i <= 5; ++i) appLog::warn("test", "line " + std::to_string(i));
-  EXPECT_EQ(appLog::readRecentLogLines(2), "[WARN] [test] line 4\n[WARN] [test] line 5");
+  // Each line starts with its date stamp "[YYYY-MM-DD][HH:MM:SS]".
+  const std::string recent = appLog::readRecentLogLines(2);
+  const std::string stamp = "[0000-00-00][00:00:00]";
+  ASSERT_EQ(recent.size(), 2 * stamp.size() + std::string("[WARN] [test] line 4\n[WARN] [test] line 5").size()) << recent;
+  EXPECT_EQ(recent.substr(stamp.size(), 20), "[WARN] [test] line 4");
+  EXPECT_EQ(recent.substr(recent.size() - 20), "[WARN] [test] line 5");
+  EXPECT_EQ(recent[0], '[');
+  EXPECT_EQ(recent[11], ']');
+  EXPECT_EQ(testing::permissionBits(appLog::logFilePath()), 0600u);
+  EXPECT_EQ(testing::permissionBits(appLog::getLogDirPath()), 0700u);
 
   // A new run reads the switch from the store once.
   appLog::resetForTesting();
   EXPECT_TRUE(appLog::isDebugLoggingEnabled());
   appLog::setConsoleEnabled(true);
+}
+
+TEST_F(AppLogTest, TheFileIsRotatedPastItsCapKeepingThreeFiles) {
+  const std::string line(1000, 'x');
+  for (int i = 0; i < 50; ++i) ASSERT_TRUE(appLog::appendToFile("line " + std::to_string(i) + " " + line, 10'000).ok());
+  const std::string file = appLog::logFilePath();
+  for (const std::string& name : {file, file + ".1", file + ".2"}) {
+    ASSERT_TRUE(std::filesystem::exists(name)) << name;
+    EXPECT_LE(std::filesystem::file_size(name), 10'000u + line.size() + 16) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(file + ".3"));
+  // The newest lines are in the current file, the ones before them in ".1".
+  EXPECT_NE(testing::readFile(file).find("line 49 "), std::string::npos);
+  EXPECT_NE(testing::readFile(file + ".1").find("line 39 "), std::string::npos);
 }
 
 TEST_F(AppLogTest, ACorruptStoreCountsAsOff) {

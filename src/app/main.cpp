@@ -19,6 +19,7 @@
 #include "app/qt_folder_watcher.h"
 #include "core/app_identity.h"
 #include "host/command_table.h"
+#include "host/crash_debris.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
 
   const std::string failure = runOnLargeStack([] {
     (void)ombrel::commandTable();
+    ombrel::removeCrashDebris();
     if (!ombrel::frontEndCompiledIn()) return std::string("the front end is missing from this build");
     return std::string();
   });

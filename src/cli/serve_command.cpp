@@ -10,6 +10,7 @@
 
 #include "cli/subcommand.h"
 #include "host/command_table.h"
+#include "host/crash_debris.h"
 #include "server/browser_server.h"
 #include "server/ui_files.h"
 
@@ -28,6 +29,7 @@ int runBrowserMode(int port, std::ostream& out, std::ostream& err) {
   sigaddset(&stopSignals, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  removeCrashDebris();
   BrowserServer server(commandTable(), OMBREL_EMBEDDED(ui));
   const auto bound = server.bind(port);
   if (!bound) {

@@ -7,6 +7,11 @@
 // in the X-Ombrel-Token header. Requests whose Origin or Host is not this server are refused,
 // so another web site open in the same browser cannot drive the host.
 //
+// Both checks, and a declared body larger than 64 MiB (413), are settled when the headers are
+// in, before any body is read. Slow or idle connections and open event streams cannot block the
+// calls: reads and writes time out after 10 s, 96 workers serve the connections, event streams
+// are capped at 16 (503 beyond), and the listen queue is the system's maximum.
+//
 //   GET  /...                 the compiled-in front end, with the security policy as a header
 //   POST /invoke/<command>    JSON object of arguments -> JSON result, or the plain error text
 //                             with status 400 (404 for an unknown command)

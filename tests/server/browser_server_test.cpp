@@ -6,6 +6,13 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -128,6 +135,116 @@ TEST_F(BrowserServerTest, HostEventsStreamToTheConnectedPage) {
   }
   reader.join();
   EXPECT_EQ(received.substr(0, received.find("\n\n") + 2), "event: ocr-install-log\ndata: \"==> Installing tesseract\\n\"\n\n");
+}
+
+// A raw loopback connection, for requests a well-behaved client never sends.
+class RawConnection {
+ public:
+  explicit RawConnection(int port) {
+    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      ::close(m_fd);
+      m_fd = -1;
+    }
+    timeval timeout{5, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  }
+  ~RawConnection() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  bool send(const std::string& bytes) { return m_fd >= 0 && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0; }
+  // The status line of the answer ("HTTP/1.1 413 Payload Too Large"), or "" when none came.
+  std::string statusLine() {
+    std::string answer;
+    char buffer[4096];
+    while (answer.find("\r\n") == std::string::npos) {
+      const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+      if (n <= 0) break;
+      answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    return answer.substr(0, answer.find("\r\n"));
+  }
+
+ private:
+  int m_fd = -1;
+};
+
+std::string postHeaders(int port, const std::string& token, std::size_t contentLength) {
+  std::string head = "POST /invoke/echo HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                     "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(contentLength) + "\r\n";
+  if (!token.empty()) head += "X-Ombrel-Token: " + token + "\r\n";
+  return head + "\r\n";
+}
+
+// Bodies are judged by their headers: a call without the token, or one larger than any command
+// takes, is answered before a byte of the body is read (the test never sends one).
+TEST_F(BrowserServerTest, ABodyIsRefusedBeforeItIsReadWithoutTheTokenOrPastTheCap) {
+  struct Row {
+    const char* situation;
+    bool token;
+    std::size_t length;
+    std::string status;
+  };
+  for (const Row& row : {Row{"500 MB without a token", false, 500u << 20, "HTTP/1.1 401 Unauthorized"},
+                         Row{"500 MB with the token", true, 500u << 20, "HTTP/1.1 413 Payload Too Large"},
+                         Row{"one byte past 64 MiB", true, (64u << 20) + 1, "HTTP/1.1 413 Payload Too Large"}}) {
+    RawConnection connection(m_port);
+    ASSERT_TRUE(connection.send(postHeaders(m_port, row.token ? m_server.token() : "", row.length))) << row.situation;
+    EXPECT_EQ(connection.statusLine(), row.status) << row.situation;
+  }
+}
+
+TEST_F(BrowserServerTest, ADeeplyNestedBodyIsRefusedWithTheReason) {
+  httplib::Client client("127.0.0.1", m_port);
+  std::string body = "{\"text\": ";
+  for (int i = 0; i < 20'000; ++i) body += "[";
+  const auto response = client.Post("/invoke/echo", withToken(), body + std::string(20'000, ']') + "}", "application/json");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->status, 400);
+  EXPECT_EQ(response->body, "invalid args for command `echo`: line 1: nested more than 256 levels deep");
+}
+
+// Slow sockets holding a header open, open event streams and a burst of parallel calls at once:
+// every call is answered.
+TEST_F(BrowserServerTest, SlowSocketsAndOpenEventStreamsDoNotStarveOneHundredParallelCalls) {
+  std::vector<std::unique_ptr<RawConnection>> slow;
+  for (int i = 0; i < 8; ++i) {
+    slow.push_back(std::make_unique<RawConnection>(m_port));
+    slow.back()->send("P");  // the first byte of a request line that never ends
+  }
+  std::atomic<bool> streaming{true};
+  std::vector<std::thread> streams;
+  for (int i = 0; i < 8; ++i) {
+    streams.emplace_back([&] {
+      httplib::Client client("127.0.0.1", m_port);
+      client.set_read_timeout(30);
+      client.Get("/events", withToken(), [&](const char*, std::size_t) { return streaming.load(); });
+    });
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  std::atomic<int> answered{0};
+  std::vector<std::thread> callers;
+  for (int i = 0; i < 100; ++i) {
+    callers.emplace_back([&, i] {
+      httplib::Client client("127.0.0.1", m_port);
+      client.set_connection_timeout(10);
+      client.set_read_timeout(10);
+      const std::string text = "call " + std::to_string(i);
+      const auto response = client.Post("/invoke/echo", withToken(), Json{{"text", text}}.dump(), "application/json");
+      if (response && response->status == 200 && Json::parse(response->body) == Json{{"echo", text}}) ++answered;
+    });
+  }
+  for (auto& caller : callers) caller.join();
+  EXPECT_EQ(answered.load(), 100);
+
+  streaming = false;
+  eventBus().emit("ocr-install-log", Json("wake the streams so they see the stop"));
+  for (auto& stream : streams) stream.join();
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench format clean
+.PHONY: all deps configure build run test bench fuzz format clean
 
 all: build
 
@@ -25,6 +25,12 @@ test: build
 
 bench: build
 	@bash scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# libFuzzer targets (clang, address and undefined-behaviour sanitizers) in build-fuzz/, each
+# run for FUZZ_SECONDS; `make test` runs them for a short while too.
+FUZZ_SECONDS ?= 300
+fuzz: deps
+	@bash scripts/run-fuzz.sh $(FUZZ_SECONDS)
 
 format: deps
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

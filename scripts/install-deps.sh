@@ -6,6 +6,7 @@ set -euo pipefail
 
 DEBIAN_PACKAGES=(
   build-essential cmake ninja-build pkg-config git clang-format
+  clang libclang-rt-14-dev
   nlohmann-json3-dev
   libqpdf-dev qpdf
   libpoppler-cpp-dev poppler-utils

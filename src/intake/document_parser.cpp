@@ -7,6 +7,7 @@
 #include <set>
 
 #include "core/app_log.h"
+#include "core/atomic_file.h"
 #include "core/text.h"
 #include "intake/pdf_form_fields.h"
 #include "intake/pdf_page_text.h"
@@ -42,12 +43,14 @@ bool recognitionAvailable(const ExtractionOptions& options) {
   return recognitionEngineStatus().ready;
 }
 
+// A scanned PDF of a few hundred pages stays far below this.
+constexpr std::size_t kMaxDocumentFileBytes = 512u << 20;
+
+// Only a regular file is read: a FIFO or a link to a device would hang the import or never end.
 Result<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return Result<std::string>::failure("Cannot open " + path);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return Result<std::string>::failure("Cannot read " + path);
-  return Result<std::string>::success(std::move(bytes));
+  auto bytes = readRegularFile(path, kMaxDocumentFileBytes);
+  if (!bytes) return Result<std::string>::failure("Cannot open " + path + ": " + bytes.error());
+  return bytes;
 }
 
 ExtractionResult askModel(const std::string& text, const ExtractionOptions& options) {

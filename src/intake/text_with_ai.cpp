@@ -1,6 +1,7 @@
 #include "intake/text_with_ai.h"
 
 #include "core/app_log.h"
+#include "core/json_parse.h"
 #include "core/regex.h"
 #include "intake/document_type_sniffer.h"
 #include "intake/extraction_templates.h"
@@ -102,14 +103,12 @@ ExtractionResult readModelReply(const std::string& reply, const std::string& sni
   const auto open = reply.find('{');
   const auto close = reply.rfind('}');
   if (open == std::string::npos || close == std::string::npos || close < open) return failed();
-  Json parsed;
-  try {
-    parsed =
-        Json::parse(reply.begin() + static_cast<std::ptrdiff_t>(open), reply.begin() + static_cast<std::ptrdiff_t>(close) + 1);
-  } catch (const std::exception& error) {
-    appLog::warn(kLogScope, "JSON parse failed", Json{{"error", error.what()}});
+  const auto read = parseJson(std::string_view(reply).substr(open, close - open + 1));
+  if (!read) {
+    appLog::warn(kLogScope, "JSON parse failed", Json{{"error", read.error()}});
     return failed();
   }
+  const Json& parsed = *read;
   if (!parsed.is_object()) return failed();
 
   ExtractionResult result;

@@ -34,6 +34,16 @@ seed() {
         done
       done
       ;;
+    fuzz_spreadsheet)
+      find tests/fixtures -type f \( -name '*.csv' -o -name '*.xlsx' \) -size -256k | while read -r file; do
+        cp "$file" "$folder/seed-$(echo "$file" | tr '/' '-')"
+      done
+      ;;
+    fuzz_pdf_intake)
+      find tests/fixtures assets/forms -type f -name '*.pdf' -size -512k | head -20 | while read -r file; do
+        cp "$file" "$folder/seed-$(echo "$file" | tr '/' '-')"
+      done
+      ;;
     *)
       find tests/fixtures -name '*.json' -size -64k | head -200 | while read -r file; do
         cp "$file" "$folder/seed-$(echo "$file" | tr '/' '-')"
@@ -43,12 +53,12 @@ seed() {
 }
 
 status=0
-for target in fuzz_json_parse fuzz_workspace_loader fuzz_redact_pii; do
+for target in fuzz_json_parse fuzz_workspace_loader fuzz_redact_pii fuzz_spreadsheet fuzz_pdf_intake; do
   seed "$target"
   mkdir -p "$build/crashes/$target"
   log="$build/$target.log"
   set +e
-  "$build/$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
+  "$build/$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$build/crashes/$target/" -print_final_stats=1 >"$log" 2>&1
   code=$?
   set -e

@@ -47,7 +47,7 @@ bool recognitionAvailable(const ExtractionOptions& options) {
 constexpr std::size_t kMaxDocumentFileBytes = 512u << 20;
 
 // Only a regular file is read: a FIFO or a link to a device would hang the import or never end.
-Result<std::string> readWholeFile(const std::string& path) {
+Result<std::string> readDocumentBytes(const std::string& path) {
   auto bytes = readRegularFile(path, kMaxDocumentFileBytes);
   if (!bytes) return Result<std::string>::failure("Cannot open " + path + ": " + bytes.error());
   return bytes;
@@ -79,7 +79,7 @@ bool mentionsEncryption(const std::string& error) {
 }
 
 Result<ExtractionResult> extractImage(const std::string& path, const ExtractionOptions& options) {
-  const auto bytes = readWholeFile(path);
+  const auto bytes = readDocumentBytes(path);
   if (!bytes) return Result<ExtractionResult>::failure(bytes.error());
   if (!recognitionAvailable(options)) {
     return Result<ExtractionResult>::success(failedExtraction(extraction::kMethodOcr, std::string(extraction::kOcrUnavailable)));
@@ -101,7 +101,7 @@ Result<ExtractionResult> extractSpreadsheet(const std::string& path, const std::
     const auto size = std::filesystem::file_size(path, ec);
     if (ec) return Result<ExtractionResult>::failure("Cannot read " + path + ": " + ec.message());
     if (size > MAX_SPREADSHEET_BYTES) return Result<ExtractionResult>::failure(spreadsheetTooLargeMessage());
-    const auto bytes = readWholeFile(path);
+    const auto bytes = readDocumentBytes(path);
     if (!bytes) return Result<ExtractionResult>::failure(bytes.error());
     const auto table = parseCSVString(toValidUtf8(*bytes));
     if (!table) return Result<ExtractionResult>::failure(table.error());
@@ -187,7 +187,7 @@ Result<ExtractionResult> parseDocument(const std::string& path, const std::optio
   const std::string extension = documentExtension(path);
   if (extension == "csv" || extension == "xlsx" || extension == "xls") return extractSpreadsheet(path, extension, options);
   if (extension == "md" || extension == "txt") {
-    const auto text = readWholeFile(path);
+    const auto text = readDocumentBytes(path);
     if (!text) return Result<ExtractionResult>::failure(text.error());
     return Result<ExtractionResult>::success(askModel(toValidUtf8(*text), options));
   }
@@ -202,7 +202,7 @@ Result<ExtractionResult> parseDocument(const std::string& path, const std::optio
       appLog::warn(kLogScope, "pdf.tooLarge", Json{{"size", size}});
       return Result<ExtractionResult>::success(failedExtraction(extraction::kMethodText, std::string(extraction::kFileTooLarge)));
     }
-    const auto bytes = readWholeFile(path);
+    const auto bytes = readDocumentBytes(path);
     if (!bytes) return Result<ExtractionResult>::failure(bytes.error());
     return Result<ExtractionResult>::success(extractPdf(*bytes, password, options));
   }

@@ -189,7 +189,7 @@ TEST(AnthropicApiProvider, FailedStatusAndOddReplies) {
   server.answerJson(200, Json{{"content", Json::array({Json{{"type", "tool_use"}}})}});
   EXPECT_EQ(provider.complete("hi").value(), "");
   server.answer([](const httplib::Request&, httplib::Response& response) { response.set_content("<html>", "text/html"); });
-  EXPECT_EQ(provider.complete("hi").error(), "Anthropic API error: the reply is not JSON");
+  EXPECT_EQ(provider.complete("hi").error(), "Anthropic API error: the reply is not JSON (line 1: invalid literal)");
 }
 
 // ---- Claude CLI -------------------------------------------------------------------------

@@ -52,7 +52,7 @@ TEST_F(AppConfigTest, KeysMoveToTheKeyStoreAndNeverReachTheFile) {
   Json record = m_config.load();
   record["geminiApiKey"] = "g-123";
   record["customSetting"] = "kept";
-  m_config.save(record);
+  ASSERT_TRUE(m_config.save(record).ok());
   EXPECT_EQ(m_keys.get("gemini").value(), std::optional<std::string>("g-123"));
   const Json file = fileContent();
   EXPECT_FALSE(file.contains("geminiApiKey"));
@@ -61,7 +61,7 @@ TEST_F(AppConfigTest, KeysMoveToTheKeyStoreAndNeverReachTheFile) {
   EXPECT_EQ(m_config.load()["geminiApiKey"], "g-123");  // the in-memory record keeps it
 
   record["geminiApiKey"] = "";
-  m_config.save(record);
+  ASSERT_TRUE(m_config.save(record).ok());
   EXPECT_EQ(m_keys.get("gemini").value(), std::nullopt);
 }
 
@@ -76,16 +76,16 @@ TEST_F(AppConfigTest, AStoredKeyWinsOverOneLeftInAnOldFile) {
 }
 
 TEST_F(AppConfigTest, BothOpenRouterSpellingsMoveTogether) {
-  m_config.setValue("openRouterApiKey", Json("or-1"));
+  ASSERT_TRUE(m_config.setValue("openRouterApiKey", Json("or-1")).ok());
   const Json record = m_config.load();
   EXPECT_EQ(record["openrouterApiKey"], "or-1");
   EXPECT_EQ(record["openRouterApiKey"], "or-1");
   EXPECT_EQ(m_keys.get("openrouter").value(), std::optional<std::string>("or-1"));
   EXPECT_FALSE(fileContent().contains("openrouterApiKey"));
 
-  m_config.setValue("theme", Json("dark"));
-  m_config.setValue("aiModel", Json("claude-x"));
-  m_config.setValue("aiModel", std::nullopt);
+  ASSERT_TRUE(m_config.setValue("theme", Json("dark")).ok());
+  ASSERT_TRUE(m_config.setValue("aiModel", Json("claude-x")).ok());
+  ASSERT_TRUE(m_config.setValue("aiModel", std::nullopt).ok());
   EXPECT_EQ(fileContent()["theme"], "dark");
   EXPECT_FALSE(fileContent().contains("aiModel"));
 }
@@ -93,7 +93,7 @@ TEST_F(AppConfigTest, BothOpenRouterSpellingsMoveTogether) {
 TEST_F(AppConfigTest, ACorruptFileGivesDefaultsUntilTheNextSaveReplacesIt) {
   m_home.write(".ombrel/config.json", "{broken");
   EXPECT_EQ(m_config.load()["onboarded"], false);
-  m_config.setValue("theme", Json("light"));
+  ASSERT_TRUE(m_config.setValue("theme", Json("light")).ok());
   EXPECT_EQ(fileContent()["theme"], "light");
   EXPECT_EQ(fileContent()["mode"], "document-prep");
 }
@@ -118,7 +118,7 @@ TEST_F(AppConfigTest, OnboardingAndDrafts) {
 }
 
 TEST_F(AppConfigTest, ResetDeletesTheKeysAndTheFile) {
-  m_config.setValue("anthropicApiKey", Json("a-key"));
+  ASSERT_TRUE(m_config.setValue("anthropicApiKey", Json("a-key")).ok());
   ASSERT_TRUE(m_config.reset().ok());
   EXPECT_EQ(m_keys.get("anthropic").value(), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(m_home.file(".ombrel/config.json")));

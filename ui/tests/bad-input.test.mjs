@@ -4,7 +4,15 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { cpSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { launchBrowser, makeHome, openPage, repo, screenshotPath, startServer, writeConfig } from './support/ombrel.mjs';
+import {
+  launchBrowser,
+  makeHome,
+  openPage,
+  repo,
+  screenshotPath,
+  startServer,
+  writeConfig,
+} from './support/ombrel.mjs';
 
 let home;
 let removeHome;
@@ -22,7 +30,9 @@ before(async () => {
     aiConsentProvider: 'anthropic',
     theme: 'dark',
   });
-  cpSync(join(repo, 'tests', 'fixtures', 'returns', 'w2-owes', 'data'), join(home, 'Taxes', 'data'), { recursive: true });
+  cpSync(join(repo, 'tests', 'fixtures', 'returns', 'w2-owes', 'data'), join(home, 'Taxes', 'data'), {
+    recursive: true,
+  });
   writeFileSync(join(home, 'Taxes', 'data', 'income', '1099-int.json'), '[\n  {"payer": "Palmetto Bank",\n');
   server = await startServer({
     ...process.env,

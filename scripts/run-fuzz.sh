@@ -3,6 +3,7 @@
 # into build-fuzz/ and runs each for SECONDS (default 60), seeded from the test fixtures.
 # Prints executions and crashes per target; a crash leaves its input in
 # build-fuzz/crashes/<target>/ and makes the script fail. Usage: run-fuzz.sh [SECONDS]
+# OMBREL_FUZZ_SEED fixes libFuzzer's random seed, so that a short run repeats itself.
 set -euo pipefail
 seconds="${1:-60}"
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -59,7 +60,7 @@ for target in fuzz_json_parse fuzz_workspace_loader fuzz_redact_pii fuzz_spreads
   log="$build/$target.log"
   set +e
   "$build/$target" "$build/corpus/$target" -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix="$build/crashes/$target/" -print_final_stats=1 >"$log" 2>&1
+    -artifact_prefix="$build/crashes/$target/" -print_final_stats=1 ${OMBREL_FUZZ_SEED:+-seed="$OMBREL_FUZZ_SEED"} >"$log" 2>&1
   code=$?
   set -e
   runs=$(grep -m1 'stat::number_of_executed_units' "$log" | awk '{print $2}')

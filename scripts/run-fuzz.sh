@@ -16,7 +16,11 @@ if ! command -v clang++ >/dev/null; then
 fi
 cmake -S fuzz -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo ${CMAKE_FLAGS:-} >/dev/null
-cmake --build "$build" -j "${JOBS:-$(nproc)}" >/dev/null
+if ! cmake --build "$build" -j "${JOBS:-$(nproc)}" >"$build/build.log" 2>&1; then
+  grep -E 'error|FAILED' "$build/build.log" | head -20 >&2
+  echo "run-fuzz: the fuzz targets did not build (whole output in $build/build.log)" >&2
+  exit 1
+fi
 
 # Seeds: every JSON fixture for the JSON readers, plus the workspace documents joined as one
 # input for the loader (documents cut at 0xFF bytes, in the loader target's order).

@@ -60,6 +60,8 @@ seed() {
 status=0
 for target in fuzz_json_parse fuzz_workspace_loader fuzz_redact_pii fuzz_spreadsheet fuzz_pdf_intake; do
   seed "$target"
+  # Inputs that once crashed a target are run again on every run.
+  if [ -d "fuzz/regressions/$target" ]; then cp fuzz/regressions/"$target"/* "$build/corpus/$target/"; fi
   mkdir -p "$build/crashes/$target"
   log="$build/$target.log"
   set +e

@@ -28,7 +28,8 @@ std::optional<double> cellNumber(std::string_view cellText) {
   for (char c : cellText) {
     if (c != '$' && c != ',') digits += c;
   }
-  std::string_view rest = trim(digits);
+  const std::string trimmed = trim(digits);
+  std::string_view rest = trimmed;
   if (rest.empty()) return std::nullopt;
   bool negative = false;
   if (rest.front() == '+' || rest.front() == '-') {

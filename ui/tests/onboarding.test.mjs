@@ -274,51 +274,49 @@ test('folders: one outside the allowed places is refused with a reason; an exist
   await page.close();
 });
 
-test(
-  'a password-protected return: a wrong password asks again, the right one fills only the empty fields',
-  { todo: 'the locked PDF does not reach the password prompt yet' },
-  async () => {
-    const { page } = await firstRun();
-    await page.getByRole('button', { name: 'Get Started' }).click();
-    await page.getByRole('button', { name: 'Use Default' }).click();
-    await page.getByText('Selected directory').waitFor();
-    await page.getByRole('button', { name: 'Continue' }).click();
-    page.once('dialog', (dialog) => dialog.accept(join(home, 'prior-return.pdf')));
-    await page.getByRole('button', { name: /Click to select your previous tax return/ }).click();
-    await page.getByText('Ready — Ombrel will extract your profile on the next step').waitFor();
-    await shoot(page, '2-import-chosen');
-    await page.getByRole('button', { name: 'Continue' }).click();
+test('a password-protected return: a wrong password asks again, the right one fills only the empty fields', async () => {
+  // The first test filled the default folder; a new user's default folder is empty.
+  rmSync(join(home, 'Documents/Taxes/2025'), { recursive: true, force: true });
+  const { page } = await firstRun();
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await page.getByRole('button', { name: 'Use Default' }).click();
+  await page.getByText('Selected directory').waitFor();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  page.once('dialog', (dialog) => dialog.accept(join(home, 'prior-return.pdf')));
+  await page.getByRole('button', { name: /Click to select your previous tax return/ }).click();
+  await page.getByText('Ready — Ombrel will extract your profile on the next step').waitFor();
+  await shoot(page, '2-import-chosen');
+  await page.getByRole('button', { name: 'Continue' }).click();
 
-    await heading(page, 'Your filing profile');
-    const primary = page.getByRole('group', { name: 'Primary taxpayer' });
-    await primary.getByLabel('First name').fill('Robert'); // typed while the import runs
-    const password = page.getByLabel('PDF password');
-    await password.waitFor();
-    await page.getByText('PDF is password-protected').waitFor();
-    await shoot(page, '3-profile-password');
-    assert.equal(await page.getByRole('button', { name: 'Unlock' }).isDisabled(), true);
-    await password.fill('wrong');
-    await password.press('Enter');
-    await until(
-      async () =>
-        (await page.getByLabel('PDF password').count()) === 1 &&
-        (await page.getByLabel('PDF password').inputValue()) === '',
-      'asked again',
-    );
-    await page.getByText('PDF is password-protected').waitFor();
-    await page.getByLabel('PDF password').fill('open-sesame');
-    await page.getByRole('button', { name: 'Unlock' }).click();
-    await page.getByText('Profile auto-filled from prior-return.pdf').waitFor({ timeout: 30_000 });
-    await shoot(page, '3-profile-imported');
-    assert.equal(await primary.getByLabel('First name').inputValue(), 'Robert');
-    assert.equal(await primary.getByLabel('Last name').inputValue(), 'Lee');
-    assert.equal(await page.getByLabel('Filing status').inputValue(), 'mfj');
-    assert.equal(await page.getByRole('group', { name: 'Spouse' }).getByLabel('First name').inputValue(), 'Ann');
-    assert.equal(await page.getByLabel('Full name').inputValue(), 'Kim Lee');
-    assert.equal(await page.getByRole('button', { name: 'NY', exact: true }).getAttribute('aria-pressed'), 'true');
-    await page.close();
-  },
-);
+  await heading(page, 'Your filing profile');
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  await primary.getByLabel('First name').fill('Robert'); // typed while the import runs
+  const password = page.getByLabel('PDF password');
+  await password.waitFor();
+  await page.getByText('PDF is password-protected').waitFor();
+  await shoot(page, '3-profile-password');
+  assert.equal(await page.getByRole('button', { name: 'Unlock' }).isDisabled(), true);
+  await password.fill('wrong');
+  await password.press('Enter');
+  await until(
+    async () =>
+      (await page.getByLabel('PDF password').count()) === 1 &&
+      (await page.getByLabel('PDF password').inputValue()) === '',
+    'asked again',
+  );
+  await page.getByText('PDF is password-protected').waitFor();
+  await page.getByLabel('PDF password').fill('open-sesame');
+  await page.getByRole('button', { name: 'Unlock' }).click();
+  await page.getByText('Profile auto-filled from prior-return.pdf').waitFor({ timeout: 30_000 });
+  await shoot(page, '3-profile-imported');
+  assert.equal(await primary.getByLabel('First name').inputValue(), 'Robert');
+  assert.equal(await primary.getByLabel('Last name').inputValue(), 'Lee');
+  assert.equal(await page.getByLabel('Filing status').inputValue(), 'mfj');
+  assert.equal(await page.getByRole('group', { name: 'Spouse' }).getByLabel('First name').inputValue(), 'Ann');
+  assert.equal(await page.getByLabel('Full name').inputValue(), 'Kim Lee');
+  assert.equal(await page.getByRole('button', { name: 'NY', exact: true }).getAttribute('aria-pressed'), 'true');
+  await page.close();
+});
 
 test('at 900 px wide nothing spills sideways; without an answering model the standard checklist is written', async () => {
   writeFileSync(join(home, 'ai-down'), '');

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
                               Json::array({Json{{"A", 1}, {"B", ""}}, Json{{"A", ""}, {"B", ""}}, Json{{"A", 2}, {"B", 3}}})},
                       CsvCase{"TextThatIsNotANumberStaysText", "Code,Value\n00123,12abc\n-,$\n", Json{"Code", "Value"},
                               Json::array({Json{{"Code", 123}, {"Value", "12abc"}}, Json{{"Code", "-"}, {"Value", "$"}}})},
-                      CsvCase{"PaddedAmountsAreNumbers", "Amount\n   $1,234,567.1250000000   \n", Json{"Amount"},
+                      CsvCase{"PaddedAmountsAreNumbers", "Amount\n\"   $1,234,567.1250000000   \"\n", Json{"Amount"},
                               Json::array({Json{{"Amount", 1234567.125}}})},
                       CsvCase{"OnlyWhiteSpace", "  \n \n", Json::array(), Json::array()}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:http';
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { screenshotPath, startSession } from './support/ombrel.mjs';
+import { screenshotPath, startSession, textPdf } from './support/ombrel.mjs';
 
 const W2_LINES = [
   'Form W-2 Wage and Tax Statement 2025',
@@ -25,30 +25,6 @@ let session;
 let home;
 let model;
 const prompts = [];
-
-// A one-page PDF in Helvetica, with its cross-reference table.
-function writeTextPdf(path, lines) {
-  const text = lines.map((line) => `(${line}) Tj T*`).join('\n');
-  const content = `BT /F1 12 Tf 16 TL 54 740 Td\n${text}\nET`;
-  const objects = [
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-  ];
-  let pdf = '%PDF-1.4\n';
-  const offsets = objects.map((body, index) => {
-    const offset = pdf.length;
-    pdf += `${index + 1} 0 obj\n${body}\nendobj\n`;
-    return offset;
-  });
-  const xref = pdf.length;
-  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const offset of offsets) pdf += `${String(offset).padStart(10, '0')} 00000 n \n`;
-  pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  writeFileSync(path, pdf, 'latin1');
-}
 
 before(async () => {
   model = createServer((request, response) => {
@@ -89,7 +65,7 @@ after(async () => {
 
 // The documents the user imports: a text PDF, its encrypted copy, a scan of it and a bank CSV.
 function makeFiles(home) {
-  writeTextPdf(join(home, 'w2.pdf'), W2_LINES);
+  writeFileSync(join(home, 'w2.pdf'), textPdf(W2_LINES), 'latin1');
   execFileSync('qpdf', [
     '--encrypt',
     's3cret',

@@ -7,36 +7,13 @@ import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { screenshotPath, startSession, until, writeConfig } from './support/ombrel.mjs';
+import { screenshotPath, startSession, textPdf, until, writeConfig } from './support/ombrel.mjs';
 
 const FIRST_RUN = { aiProvider: 'claude-cli', aiConsentGiven: true, theme: 'light' };
 const AI_CHECKLIST = '# 2024 Tax Checklist\n\n## Income\n- [ ] W-2 from Acme Corp';
 
 let session;
 let home;
-
-// A one-page PDF whose only text is `line`, with a correct cross-reference table.
-function textPdf(line) {
-  const content = `BT /F1 12 Tf 54 740 Td (${line}) Tj ET`;
-  const objects = [
-    '<< /Type /Catalog /Pages 2 0 R >>',
-    '<< /Type /Pages /Kids [3 0 R] /Count 1 >>',
-    '<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>',
-    '<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>',
-    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
-  ];
-  let pdf = '%PDF-1.4\n';
-  const offsets = objects.map((body, index) => {
-    const offset = pdf.length;
-    pdf += `${index + 1} 0 obj\n${body}\nendobj\n`;
-    return offset;
-  });
-  const xref = pdf.length;
-  pdf += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
-  for (const offset of offsets) pdf += `${String(offset).padStart(10, '0')} 00000 n \n`;
-  pdf += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
-  return pdf;
-}
 
 before(async () => {
   session = await startSession({ prefix: 'ombrel-onboarding-', config: FIRST_RUN, prepare: givePrograms });
@@ -76,7 +53,11 @@ async function givePrograms({ home, env }) {
   );
   chmodSync(join(home, 'bin', 'claude'), 0o755);
   // A previous return locked with the password "open-sesame".
-  writeFileSync(join(home, 'plain.pdf'), textPdf('Form 1040 U.S. Individual Income Tax Return 2024 Bob and Ann Lee'));
+  writeFileSync(
+    join(home, 'plain.pdf'),
+    textPdf(['Form 1040 U.S. Individual Income Tax Return 2024 Bob and Ann Lee']),
+    'latin1',
+  );
   const locked = spawnSync('qpdf', [
     '--encrypt',
     'open-sesame',

@@ -1,13 +1,14 @@
 // The floating voice control at the bottom right of every screen but the Voice Advisor page:
 // what the user is saying and the tool running while a conversation is on, a mute button, and
 // the start/stop button. Until the shell knows whether the user is onboarded it is disabled.
+import { MuteButton } from './voice/MuteButton';
 import { useVoice } from './voice/VoiceContext';
 import './Voice.css';
 
 // `besideChat`: the chat panel is open on the right, and the control moves to its left.
 export function VoiceControl({ loading, besideChat = false }: { loading: boolean; besideChat?: boolean }) {
   const { voice, state } = useVoice();
-  const { isActive, isStarting, isMuted, isThinking, currentUserSpeech, activeTool, lastError } = state;
+  const { isActive, isStarting, isThinking, currentUserSpeech, activeTool, lastError } = state;
   const note = isThinking ? (activeTool ? `Running: ${activeTool}...` : 'Thinking...') : '';
   const label = isActive ? 'Stop voice advisor' : 'Start voice advisor';
   return (
@@ -23,18 +24,7 @@ export function VoiceControl({ loading, besideChat = false }: { loading: boolean
           {lastError}
         </div>
       )}
-      {isActive && (
-        <button
-          type="button"
-          className="voice-control-mute"
-          aria-pressed={isMuted}
-          aria-label={isMuted ? 'Unmute microphone' : 'Mute microphone'}
-          title={isMuted ? 'Unmute microphone' : 'Mute microphone'}
-          onClick={voice.toggleMute}
-        >
-          {isMuted ? '🔇' : '🔊'}
-        </button>
-      )}
+      {isActive && <MuteButton className="voice-control-mute" />}
       <button
         type="button"
         className={isActive ? 'voice-control-active' : undefined}

@@ -1,6 +1,7 @@
 // The Voice Advisor page: the conversation with Zeru as a transcript, with the controls to
 // start, stop and mute. The conversation itself belongs to the shell and goes on elsewhere.
 import { useEffect, useRef } from 'react';
+import { MuteButton } from './voice/MuteButton';
 import { useVoice } from './voice/VoiceContext';
 import type { TranscriptEntry } from './voice/voiceController';
 import './Voice.css';
@@ -20,7 +21,7 @@ function Bubble({ entry }: { entry: TranscriptEntry }) {
 export function VoicePage() {
   const { voice, state } = useVoice();
   const end = useRef<HTMLDivElement>(null);
-  const { isActive, isStarting, isMuted, isThinking, transcript, currentUserSpeech, activeTool } = state;
+  const { isActive, isStarting, isThinking, transcript, currentUserSpeech, activeTool } = state;
 
   useEffect(() => {
     end.current?.scrollIntoView?.({ block: 'end' });
@@ -62,18 +63,7 @@ export function VoicePage() {
       </div>
 
       <div className="voice-controls">
-        {isActive && (
-          <button
-            type="button"
-            className="voice-mute"
-            aria-pressed={isMuted}
-            aria-label={isMuted ? 'Unmute microphone' : 'Mute microphone'}
-            title={isMuted ? 'Unmute microphone' : 'Mute microphone'}
-            onClick={voice.toggleMute}
-          >
-            {isMuted ? '🔇' : '🔊'}
-          </button>
-        )}
+        {isActive && <MuteButton className="voice-mute" />}
         <button
           type="button"
           className={`voice-main${isActive ? ' voice-main-active' : ''}`}

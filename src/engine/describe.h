@@ -1,0 +1,373 @@
+#pragma once
+// One field list per record, written once and walked by several visitors, so that reading,
+// checking and writing a record cannot drift apart and its JSON keys keep the listed order.
+//
+// A record is described by a function template found by argument-dependent lookup:
+//
+//   template <class V>
+//   void describe(V& v, Person& r) {
+//     v.text("firstName", r.firstName);
+//     v.number("income", r.income, check::kNonNegative);
+//     v.list("children", r.children);           // each row described by its own describe()
+//   }
+//
+// The visitors:
+// - `JsonReader` reads a JSON object into the record, failing with "{path}: {rule}"
+//   (check::CheckFailure) on the first value that does not fit.
+// - `RecordChecker` applies the same rules, with the same paths and texts, to a record already
+//   in memory, without turning it into JSON.
+// - `JsonWriter` writes the record as a JSON object, keys in the listed order; an absent
+//   optional field and an empty `optionalList` are left out.
+// - `KeyLister` lists the top-level keys in order.
+//
+// `record` and `list` also take a describing function in place of the row type's own
+// describe(): a record written under another shape (a subset of its fields, say) lists that
+// shape once, next to the record that holds it. `value` takes a kind: a small type with
+// static `read(const Json&, const std::string& path)`, `write(const T&)` and
+// `validate(const T&, const std::string& path)` for a field whose JSON form is not one of the
+// plain shapes (a filing status, a number-or-object).
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/json.h"
+#include "engine/json_check.h"
+
+namespace ombrel::described {
+
+using Choices = std::initializer_list<std::string_view>;
+using check::kAny;
+using check::Range;
+
+// The row type's own describe(), found by argument-dependent lookup.
+struct OwnDescription {
+  template <class V, class T>
+  void operator()(V& v, T& row) const {
+    describe(v, row);
+  }
+};
+
+class JsonReader {
+ public:
+  JsonReader(const Json& object, std::string path) : m_object(check::object(object, path)), m_path(std::move(path)) {}
+
+  void number(std::string_view key, double& out, Range range = kAny) {
+    out = check::inRange(check::number(need(key), at(key)), at(key), range);
+  }
+  void number(std::string_view key, std::optional<double>& out, Range range = kAny) {
+    out.reset();
+    if (const Json* value = get(key)) out = check::inRange(check::number(*value, at(key)), at(key), range);
+  }
+  void integer(std::string_view key, int& out, Range range = kAny) {
+    out = static_cast<int>(check::inRange(check::integer(need(key), at(key)), at(key), range));
+  }
+  void integer(std::string_view key, std::optional<int>& out, Range range = kAny) {
+    out.reset();
+    if (const Json* value = get(key)) out = static_cast<int>(check::inRange(check::integer(*value, at(key)), at(key), range));
+  }
+  void text(std::string_view key, std::string& out) { out = check::string(need(key), at(key)); }
+  void text(std::string_view key, std::optional<std::string>& out) {
+    out.reset();
+    if (const Json* value = get(key)) out = check::string(*value, at(key));
+  }
+  void choice(std::string_view key, std::string& out, Choices allowed) { out = check::oneOf(need(key), at(key), allowed); }
+  void choice(std::string_view key, std::optional<std::string>& out, Choices allowed) {
+    out.reset();
+    if (const Json* value = get(key)) out = check::oneOf(*value, at(key), allowed);
+  }
+  void boolean(std::string_view key, bool& out) { out = check::boolean(need(key), at(key)); }
+  // A boolean that is false when absent.
+  void flag(std::string_view key, bool& out) {
+    const Json* value = get(key);
+    out = value && check::boolean(*value, at(key));
+  }
+  void flag(std::string_view key, std::optional<bool>& out) {
+    out.reset();
+    if (const Json* value = get(key)) out = check::boolean(*value, at(key));
+  }
+  void strings(std::string_view key, std::optional<std::vector<std::string>>& out) {
+    out.reset();
+    const Json* value = get(key);
+    if (!value) return;
+    const Json& list = check::array(*value, at(key));
+    out.emplace();
+    for (std::size_t i = 0; i < list.size(); ++i) out->push_back(check::string(list[i], check::index(at(key), i)));
+  }
+  template <class Kind, class T>
+  void value(std::string_view key, T& out, Kind) {
+    out = Kind::read(need(key), at(key));
+  }
+  template <class Kind, class T>
+  void value(std::string_view key, std::optional<T>& out, Kind) {
+    out.reset();
+    if (const Json* found = get(key)) out = Kind::read(*found, at(key));
+  }
+  template <class T, class Describe = OwnDescription>
+  void record(std::string_view key, T& out, Describe describeRow = {}) {
+    JsonReader child(need(key), at(key));
+    describeRow(child, out);
+  }
+  template <class T, class Describe = OwnDescription>
+  void record(std::string_view key, std::optional<T>& out, Describe describeRow = {}) {
+    out.reset();
+    const Json* value = get(key);
+    if (!value) return;
+    JsonReader child(*value, at(key));
+    out.emplace();
+    describeRow(child, *out);
+  }
+  // A list that is empty when absent.
+  template <class T, class Describe = OwnDescription>
+  void list(std::string_view key, std::vector<T>& out, Describe describeRow = {}) {
+    out.clear();
+    const Json* value = get(key);
+    if (!value) return;
+    const std::string path = at(key);
+    const Json& rows = check::array(*value, path);
+    out.reserve(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      JsonReader child(rows[i], check::index(path, i));
+      describeRow(child, out.emplace_back());
+    }
+  }
+  // Same as list when reading; JsonWriter leaves an empty one out.
+  template <class T, class Describe = OwnDescription>
+  void optionalList(std::string_view key, std::vector<T>& out, Describe describeRow = {}) {
+    list(key, out, describeRow);
+  }
+  // For records that accept no keys but their own.
+  void noOtherKeys() const {
+    for (const auto& [key, value] : m_object.items()) {
+      if (std::find(m_seen.begin(), m_seen.end(), key) == m_seen.end()) check::fail(at(key), "unrecognized key");
+    }
+  }
+
+ private:
+  std::string at(std::string_view key) const { return check::join(m_path, key); }
+  const Json* get(std::string_view key) {
+    m_seen.emplace_back(key);
+    return check::member(m_object, key);
+  }
+  const Json& need(std::string_view key) {
+    const Json* value = get(key);
+    if (!value) check::fail(at(key), "required");
+    return *value;
+  }
+
+  const Json& m_object;
+  std::string m_path;
+  std::vector<std::string> m_seen;
+};
+
+class JsonWriter {
+ public:
+  explicit JsonWriter(Json& out) : m_out(out) { m_out = Json::object(); }
+
+  void number(std::string_view key, const double& value, Range = kAny) { put(key, value); }
+  void number(std::string_view key, const std::optional<double>& value, Range = kAny) {
+    if (value) put(key, *value);
+  }
+  void integer(std::string_view key, const int& value, Range = kAny) { put(key, value); }
+  void integer(std::string_view key, const std::optional<int>& value, Range = kAny) {
+    if (value) put(key, *value);
+  }
+  void text(std::string_view key, const std::string& value) { put(key, value); }
+  void text(std::string_view key, const std::optional<std::string>& value) {
+    if (value) put(key, *value);
+  }
+  void choice(std::string_view key, const std::string& value, Choices) { put(key, value); }
+  void choice(std::string_view key, const std::optional<std::string>& value, Choices) {
+    if (value) put(key, *value);
+  }
+  void boolean(std::string_view key, const bool& value) { put(key, value); }
+  // A boolean written only when true.
+  void flag(std::string_view key, const bool& value) {
+    if (value) put(key, true);
+  }
+  void flag(std::string_view key, const std::optional<bool>& value) {
+    if (value) put(key, *value);
+  }
+  void strings(std::string_view key, const std::optional<std::vector<std::string>>& value) {
+    if (value) put(key, *value);
+  }
+  template <class Kind, class T>
+  void value(std::string_view key, const T& field, Kind) {
+    put(key, Kind::write(field));
+  }
+  template <class Kind, class T>
+  void value(std::string_view key, const std::optional<T>& field, Kind) {
+    if (field) put(key, Kind::write(*field));
+  }
+  template <class T, class Describe = OwnDescription>
+  void record(std::string_view key, T& value, Describe describeRow = {}) {
+    put(key, write(value, describeRow));
+  }
+  template <class T, class Describe = OwnDescription>
+  void record(std::string_view key, std::optional<T>& value, Describe describeRow = {}) {
+    if (value) record(key, *value, describeRow);
+  }
+  template <class T, class Describe = OwnDescription>
+  void list(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
+    Json out = Json::array();
+    for (auto& row : rows) out.push_back(write(row, describeRow));
+    put(key, std::move(out));
+  }
+  template <class T, class Describe = OwnDescription>
+  void optionalList(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
+    if (!rows.empty()) list(key, rows, describeRow);
+  }
+  void noOtherKeys() const {}
+
+  // The record as a JSON object. The visitor only reads it.
+  template <class T, class Describe = OwnDescription>
+  static Json write(const T& record, Describe describeRow = {}) {
+    Json out;
+    JsonWriter writer(out);
+    describeRow(writer, const_cast<T&>(record));
+    return out;
+  }
+
+ private:
+  void put(std::string_view key, Json value) { m_out[std::string(key)] = std::move(value); }
+  Json& m_out;
+};
+
+// The rules JsonReader applies to a value, applied to a record already typed: the same checks
+// in the same order with the same paths and messages, so checking a record gives the answer
+// reading its JSON would.
+class RecordChecker {
+ public:
+  explicit RecordChecker(std::string path) : m_path(std::move(path)) {}
+
+  void number(std::string_view key, const double& value, Range range = kAny) { checkNumber(at(key), value, range); }
+  void number(std::string_view key, const std::optional<double>& value, Range range = kAny) {
+    if (value) checkNumber(at(key), *value, range);
+  }
+  void integer(std::string_view key, const int& value, Range range = kAny) { check::inRange(value, at(key), range); }
+  void integer(std::string_view key, const std::optional<int>& value, Range range = kAny) {
+    if (value) check::inRange(*value, at(key), range);
+  }
+  template <class T>
+  void text(std::string_view, const T&) {}
+  void choice(std::string_view key, const std::string& value, Choices allowed) { check::oneOf(Json(value), at(key), allowed); }
+  void choice(std::string_view key, const std::optional<std::string>& value, Choices allowed) {
+    if (value) check::oneOf(Json(*value), at(key), allowed);
+  }
+  template <class T>
+  void boolean(std::string_view, const T&) {}
+  template <class T>
+  void flag(std::string_view, const T&) {}
+  template <class T>
+  void strings(std::string_view, const T&) {}
+  template <class Kind, class T>
+  void value(std::string_view key, const T& field, Kind) {
+    Kind::validate(field, at(key));
+  }
+  template <class Kind, class T>
+  void value(std::string_view key, const std::optional<T>& field, Kind) {
+    if (field) Kind::validate(*field, at(key));
+  }
+  template <class T, class Describe = OwnDescription>
+  void record(std::string_view key, T& value, Describe describeRow = {}) {
+    RecordChecker child(at(key));
+    describeRow(child, value);
+  }
+  template <class T, class Describe = OwnDescription>
+  void record(std::string_view key, std::optional<T>& value, Describe describeRow = {}) {
+    if (value) record(key, *value, describeRow);
+  }
+  template <class T, class Describe = OwnDescription>
+  void list(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
+    const std::string path = at(key);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      RecordChecker child(check::index(path, i));
+      describeRow(child, rows[i]);
+    }
+  }
+  template <class T, class Describe = OwnDescription>
+  void optionalList(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
+    list(key, rows, describeRow);
+  }
+  void noOtherKeys() const {}
+
+  // A number the JSON form could hold: finite and within its range.
+  static void checkNumber(const std::string& path, double value, Range range) {
+    if (!std::isfinite(value)) check::fail(path, "expected a finite number");
+    check::inRange(value, path, range);
+  }
+
+  // Checks a record; the visitor only reads it.
+  template <class T, class Describe = OwnDescription>
+  static void checkRecord(const T& record, Describe describeRow = {}) {
+    RecordChecker checker("");
+    describeRow(checker, const_cast<T&>(record));
+  }
+
+ private:
+  std::string at(std::string_view key) const { return check::join(m_path, key); }
+
+  std::string m_path;
+};
+
+// Collects the keys a record describes, in order, without looking inside them.
+class KeyLister {
+ public:
+  template <class... Rest>
+  void number(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void integer(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void text(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class T>
+  void choice(std::string_view key, T&, Choices) {
+    add(key);
+  }
+  template <class... Rest>
+  void boolean(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void flag(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void strings(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void value(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void record(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void list(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void optionalList(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  void noOtherKeys() const {}
+
+  std::vector<std::string> keys;
+
+ private:
+  void add(std::string_view key) { keys.emplace_back(key); }
+};
+
+}  // namespace ombrel::described

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -25,7 +27,8 @@ TEST(WorkspaceStore, BuildsPathsUnderTheDataFolder) {
 TEST(WorkspaceStore, RefusesNamesThatCouldLeaveTheDataFolder) {
   TempDir dir;
   WorkspaceStore store(dir.path());
-  const std::string refused[] = {"", "../secret", "a/../../b", "/etc/passwd", "\\windows", "a\\b", "c:evil", std::string("a\0b", 3)};
+  const std::string refused[] = {"",          "../secret", "a/../../b", "/etc/passwd",
+                                 "\\windows", "a\\b",      "c:evil",    std::string("a\0b", 3)};
   for (const auto& name : refused) {
     SCOPED_TRACE(name);
     const auto read = store.readDocument(name);
@@ -87,6 +90,103 @@ TEST(WorkspaceStore, AWriteIntoAFolderBlockedByAFileFails) {
   dir.write("data/income", "a file where a folder should be");
   const Status written = store.writeDocument("income/w2s", Json::array());
   EXPECT_FALSE(written.ok());
+}
+
+// A document that is there but cannot be read is one the user may still mend (a cut-off save, a
+// stray edit): a read-modify-write refuses it, says why, and leaves the file exactly as it was,
+// where writing the change over "nothing" would throw the rest of it away.
+struct GarbledRow {
+  const char* situation;
+  void (*make)(const TempDir& dir);  // puts something unreadable at data/income/w2s.json
+  std::string reason;
+};
+
+std::ostream& operator<<(std::ostream& out, const GarbledRow& row) {
+  return out << row.situation;
+}
+
+class GarbledDocumentUpdate : public ::testing::TestWithParam<GarbledRow> {};
+
+// What is at the document's path: its bytes, or a mark for what is not a regular file.
+std::string snapshot(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (std::filesystem::is_symlink(status)) return "link to " + std::filesystem::read_symlink(path, ec).string();
+  if (std::filesystem::is_directory(status)) return "folder";
+  if (std::filesystem::is_fifo(status)) return "fifo";
+  return testing::readFile(path);
+}
+
+TEST_P(GarbledDocumentUpdate, IsRefusedAndLeftAsItWas) {
+  TempDir dir;
+  EventBus bus;
+  int saved = 0;
+  bus.on(events::kDataSaved, [&](const Json&) { ++saved; });
+  WorkspaceStore store(dir.path(), &bus);
+  GetParam().make(dir);
+  const std::string path = dir.file("data/income/w2s.json");
+  const std::string before = snapshot(path);
+
+  bool changeCalled = false;
+  const Status written = store.updateDocument("income/w2s", [&](const std::optional<Json>&) {
+    changeCalled = true;
+    return Result<Json>::success(Json::array({Json{{"employer", "Acme"}, {"wages", 1000}}}));
+  });
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), "The document income/w2s could not be read (" + GetParam().reason + "); it was left as it is");
+  EXPECT_FALSE(changeCalled);
+  EXPECT_EQ(snapshot(path), before);
+  EXPECT_EQ(saved, 0);
+  // No temporary file of a started write is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/income"))) {
+    EXPECT_EQ(entry.path().filename(), "w2s.json");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, GarbledDocumentUpdate,
+    ::testing::Values(
+        GarbledRow{"cut off mid-object",
+                   [](const TempDir& d) { d.write("data/income/w2s.json", "[\n  {\n    \"employer\": \"Palmetto Parts\",\n"); },
+                   "line 4: unexpected end of input"},
+        GarbledRow{"invalid UTF-8", [](const TempDir& d) { d.write("data/income/w2s.json", "[{\"employer\": \"\xC3\x28\"}]"); },
+                   "line 1: invalid string: ill-formed UTF-8 byte"},
+        GarbledRow{"an empty file", [](const TempDir& d) { d.write("data/income/w2s.json", ""); }, "empty input"},
+        GarbledRow{"nested deeper than the limit",
+                   [](const TempDir& d) { d.write("data/income/w2s.json", std::string(300, '[') + std::string(300, ']')); },
+                   "line 1: nested more than 256 levels deep"},
+        GarbledRow{"a folder", [](const TempDir& d) { std::filesystem::create_directories(d.file("data/income/w2s.json")); },
+                   "it is a folder"},
+        GarbledRow{"a FIFO",
+                   [](const TempDir& d) {
+                     std::filesystem::create_directories(d.file("data/income"));
+                     ::mkfifo(d.file("data/income/w2s.json").c_str(), 0600);
+                   },
+                   "it is not a regular file"},
+        GarbledRow{"a symbolic-link loop",
+                   [](const TempDir& d) {
+                     std::filesystem::create_directories(d.file("data/income"));
+                     std::filesystem::create_symlink(d.file("data/income/w2s.json"), d.file("data/income/w2s.json"));
+                   },
+                   "Too many levels of symbolic links"}),
+    [](const ::testing::TestParamInfo<GarbledRow>& info) {
+      std::string name = info.param.situation;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+// The other side of the same rule: a missing document is new, and a readable one is changed.
+TEST(WorkspaceStore, AnUpdateStartsAMissingDocumentAndChangesAReadableOne) {
+  TempDir dir;
+  WorkspaceStore store(dir.path());
+  const auto addOne = [](const std::optional<Json>& current) {
+    Json list = current.value_or(Json::array());
+    list.push_back(list.size());
+    return Result<Json>::success(std::move(list));
+  };
+  ASSERT_TRUE(store.updateDocument("income/w2s", addOne).ok());
+  ASSERT_TRUE(store.updateDocument("income/w2s", addOne).ok());
+  EXPECT_EQ(*store.readDocument("income/w2s").value(), Json::array({0, 1}));
 }
 
 }  // namespace

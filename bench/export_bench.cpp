@@ -125,4 +125,36 @@ void BM_FillPacket_SixForms(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPacket_SixForms)->Unit(benchmark::kMillisecond);
 
+// One Schedule C per business, for a household with many businesses: each copy shares the parsed
+// form, so time and memory grow by a copy's fields. The counter is the merged PDF's size.
+void BM_FillPacket_ScheduleCPerBusiness(benchmark::State& state) {
+  const auto businesses = static_cast<int>(state.range(0));
+  ombrel::FormPacketRequest request;
+  for (const char* key : {"f1040", "f1040sc"}) {
+    request.formBytes[key] = std::string(*ombrel::bundledForm(ombrel::findPacketForm(key)->fileName));
+  }
+  for (int b = 0; b < businesses; ++b) {
+    const std::string name = "Schedule C: Business " + std::to_string(b + 1) + " — ";
+    request.lineItems.push_back({"C-1", name + "gross receipts", 10000.0 + b});
+    request.lineItems.push_back({"C-28", name + "total expenses", 2000});
+    request.lineItems.push_back({"C-31", name + "net profit (loss)", 8000.0 + b});
+    request.businesses.push_back({"Consulting", "541600", "Business " + std::to_string(b + 1), "", "", "", "cash"});
+    request.businessOwnedBySpouse.push_back(b % 2 == 1);
+  }
+  request.taxpayer = {"Dana", "Rivera", "123-45-6789"};
+  request.spouse = ombrel::PacketPerson{"Sam", "Rivera", "987-65-4321"};
+  request.filingStatus = ombrel::FilingStatus::Mfj;
+  std::size_t bytes = 0;
+  std::size_t copies = 0;
+  for (auto _ : state) {
+    auto packet = ombrel::fillFormPacket(request);
+    bytes = packet ? packet->pdf.size() : 0;
+    copies = packet ? packet->formKeys.size() : 0;
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.counters["pdfBytes"] = static_cast<double>(bytes);
+  state.counters["forms"] = static_cast<double>(copies);
+}
+BENCHMARK(BM_FillPacket_ScheduleCPerBusiness)->Arg(1)->Arg(20)->Arg(100)->Unit(benchmark::kMillisecond);
+
 }  // namespace

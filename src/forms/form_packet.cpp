@@ -272,7 +272,9 @@ std::string PacketPerson::fullName() const {
 }
 
 Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
-  std::vector<PdfForm> filled;
+  // The first form that opens is the packet's base; every later copy is appended to it blank and
+  // filled there, so a form with many copies is parsed once.
+  std::optional<PdfPacket> document;
   FilledPacket packet;
   for (const PacketForm& info : packetForms()) {
     const auto bytes = request.formBytes.find(info.key);
@@ -288,9 +290,17 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
     const LineValueLookup formLookup(split.formItems);
     const LineValueLookup none(LineItems{});
     for (std::size_t copy = 0; copy < copies; ++copy) {
-      Result<PdfForm> opened = PdfForm::open(bytes->second, info.fileName);
-      if (!opened) break;  // an unreadable form is left out of the packet
-      PdfForm form = std::move(opened).value();
+      std::optional<PdfForm> appended;
+      if (document) {
+        Result<PdfForm> opened = document->appendCopy(info.key, bytes->second, info.fileName);
+        if (!opened) break;  // an unreadable form is left out of the packet
+        appended.emplace(std::move(opened).value());
+      } else {
+        Result<PdfPacket> opened = PdfPacket::open(bytes->second, info.fileName);
+        if (!opened) break;
+        document.emplace(std::move(opened).value());
+      }
+      PdfForm& form = appended ? *appended : document->first();
       Owner owner{request.taxpayer.fullName(), request.taxpayer.ssn};
       // Schedule C is made per business and Schedule SE per person: each copy carries the name
       // and SSN of the business's owner or of the self-employed person.
@@ -314,15 +324,13 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
         }
       }
       form.finish();
-      filled.push_back(std::move(form));
       packet.formKeys.push_back(info.key);
     }
   }
-  if (filled.empty()) return Result<FilledPacket>::failure("No fill-in form could be filled");
-  std::vector<StatementPage> statements;
+  if (!document) return Result<FilledPacket>::failure("No fill-in form could be filled");
   const bool form1040First = !packet.formKeys.empty() && packet.formKeys.front() == "f1040";
-  if (form1040First && request.dependents.size() > kDependentColumns) statements.push_back(dependentsStatement(request));
-  Result<std::string> merged = mergePdfForms(filled, statements);
+  if (form1040First && request.dependents.size() > kDependentColumns) document->addStatements({dependentsStatement(request)});
+  Result<std::string> merged = document->save();
   if (!merged) return Result<FilledPacket>::failure(merged.error());
   packet.pdf = std::move(merged).value();
   return Result<FilledPacket>::success(std::move(packet));

@@ -5,6 +5,7 @@
 #include <qpdf/QPDFAcroFormDocumentHelper.hh>
 #include <qpdf/QPDFAnnotationObjectHelper.hh>
 #include <qpdf/QPDFFormFieldObjectHelper.hh>
+#include <qpdf/QPDFMatrix.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 #include <qpdf/QUtil.hh>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <charconv>
 #include <exception>
+#include <map>
 #include <set>
 
 namespace ombrel {
@@ -215,17 +217,71 @@ Result<std::string> writeQpdf(QPDF& pdf) {
 
 }  // namespace
 
-struct PdfForm::Impl {
-  std::string bytes;  // qpdf reads from this buffer for as long as the document lives
+// A parsed PDF and its form index. qpdf reads from `bytes` for as long as the document lives.
+struct PdfDocument {
+  std::string bytes;
   std::shared_ptr<QPDF> pdf;
   std::unique_ptr<QPDFAcroFormDocumentHelper> acroForm;
+};
+
+namespace {
+
+Result<std::shared_ptr<PdfDocument>> openDocument(std::string_view bytes, const std::string& description) {
+  using R = Result<std::shared_ptr<PdfDocument>>;
+  auto document = std::make_shared<PdfDocument>();
+  document->bytes.assign(bytes);
+  try {
+    document->pdf = openQpdf(document->bytes, description);
+    document->acroForm = std::make_unique<QPDFAcroFormDocumentHelper>(*document->pdf);
+    // Builds the name index now, so a damaged field tree fails here rather than mid-fill.
+    document->acroForm->getFormFields();
+  } catch (const std::exception& e) {
+    return R::failure("Could not open " + description + ": " + e.what());
+  }
+  return R::success(std::move(document));
+}
+
+// The name of a field below its form's root: "topmostSubform[0]+2.Page1[0].f1_1[0]" and
+// "topmostSubform[0].Page1[0].f1_1[0]" both give "Page1[0].f1_1[0]".
+std::string nameBelowRoot(const std::string& qualified) {
+  const auto dot = qualified.find('.');
+  return dot == std::string::npos ? std::string() : qualified.substr(dot + 1);
+}
+
+// Removes what would make a viewer ignore the filled values: the usage-rights signature, the
+// XFA layer, and the request to rebuild appearances (every filled field has its own).
+void removeViewerOverrides(QPDF& pdf) {
+  try {
+    QPDFObjectHandle root = pdf.getRoot();
+    root.removeKey("/Perms");
+    QPDFObjectHandle acroForm = root.getKey("/AcroForm");
+    if (acroForm.isDictionary()) {
+      acroForm.removeKey("/XFA");
+      acroForm.removeKey("/NeedAppearances");
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+}  // namespace
+
+struct PdfForm::Impl {
+  std::shared_ptr<PdfDocument> document;
+  // For a copy inside a packet: its fields by their names below the root, since the packet
+  // renames each copy's root. Empty for a form that is its own document (or the packet's first).
+  std::optional<std::map<std::string, QPDFObjGen>> copyFields;
   std::vector<QPDFObjGen> filledText;
 
   std::optional<QPDFFormFieldObjectHelper> field(const std::string& name) {
-    if (!acroForm) return std::nullopt;
-    const std::set<QPDFObjGen> found = acroForm->getFieldsWithQualifiedName(name);
+    if (!document->acroForm) return std::nullopt;
+    if (copyFields) {
+      const auto found = copyFields->find(nameBelowRoot(name));
+      if (found == copyFields->end()) return std::nullopt;
+      return QPDFFormFieldObjectHelper(document->pdf->getObject(found->second));
+    }
+    const std::set<QPDFObjGen> found = document->acroForm->getFieldsWithQualifiedName(name);
     if (found.empty()) return std::nullopt;
-    return QPDFFormFieldObjectHelper(pdf->getObject(*found.begin()));
+    return QPDFFormFieldObjectHelper(document->pdf->getObject(*found.begin()));
   }
 };
 
@@ -235,16 +291,10 @@ PdfForm& PdfForm::operator=(PdfForm&&) noexcept = default;
 PdfForm::~PdfForm() = default;
 
 Result<PdfForm> PdfForm::open(std::string_view bytes, const std::string& description) {
+  auto document = openDocument(bytes, description);
+  if (!document) return Result<PdfForm>::failure(document.error());
   auto impl = std::make_unique<Impl>();
-  impl->bytes.assign(bytes);
-  try {
-    impl->pdf = openQpdf(impl->bytes, description);
-    impl->acroForm = std::make_unique<QPDFAcroFormDocumentHelper>(*impl->pdf);
-    // Builds the name index now, so a damaged field tree fails here rather than mid-fill.
-    impl->acroForm->getFormFields();
-  } catch (const std::exception& e) {
-    return Result<PdfForm>::failure("Could not open " + description + ": " + e.what());
-  }
+  impl->document = std::move(document).value();
   return Result<PdfForm>::success(PdfForm(std::move(impl)));
 }
 
@@ -286,7 +336,7 @@ bool PdfForm::setChecked(const std::string& fieldName, bool checked) {
       // "/Off": the value and each widget's appearance state take that name, so viewers that
       // rebuild appearances from the value show the box checked.
       std::string onState;
-      std::vector<QPDFAnnotationObjectHelper> widgets = m_impl->acroForm->getAnnotationsForField(*field);
+      std::vector<QPDFAnnotationObjectHelper> widgets = m_impl->document->acroForm->getAnnotationsForField(*field);
       for (QPDFAnnotationObjectHelper& widget : widgets) {
         QPDFObjectHandle normal = widget.getAppearanceDictionary().getKey("/N");
         if (!normal.isDictionary()) continue;
@@ -311,32 +361,24 @@ bool PdfForm::setChecked(const std::string& fieldName, bool checked) {
 }
 
 void PdfForm::finish() {
-  QPDF& pdf = *m_impl->pdf;
+  QPDF& pdf = *m_impl->document->pdf;
   std::set<QPDFObjGen> done;
   for (const QPDFObjGen& og : m_impl->filledText) {
     if (!done.insert(og).second) continue;
     try {
       QPDFFormFieldObjectHelper field(pdf.getObject(og));
-      for (auto& widget : m_impl->acroForm->getAnnotationsForField(field)) writeTextAppearance(pdf, field, widget);
+      for (auto& widget : m_impl->document->acroForm->getAnnotationsForField(field)) writeTextAppearance(pdf, field, widget);
     } catch (const std::exception&) {
       // A field whose appearance cannot be built keeps its value; viewers that draw fields
       // themselves still show it.
     }
   }
-  try {
-    QPDFObjectHandle root = pdf.getRoot();
-    root.removeKey("/Perms");
-    QPDFObjectHandle acroForm = root.getKey("/AcroForm");
-    if (acroForm.isDictionary()) {
-      acroForm.removeKey("/XFA");
-      acroForm.removeKey("/NeedAppearances");
-    }
-  } catch (const std::exception&) {
-  }
+  m_impl->filledText.clear();
+  removeViewerOverrides(pdf);
 }
 
 Result<std::string> PdfForm::save() {
-  return writeQpdf(*m_impl->pdf);
+  return writeQpdf(*m_impl->document->pdf);
 }
 
 namespace {
@@ -413,39 +455,127 @@ std::vector<QPDFObjectHandle> statementPages(QPDF& pdf, const StatementPage& sta
 
 }  // namespace
 
-Result<std::string> mergePdfForms(std::vector<PdfForm>& forms, const std::vector<StatementPage>& statements) {
-  if (forms.empty()) return Result<std::string>::failure("No forms to merge");
+struct PdfPacket::Impl {
+  PdfForm first;
+  std::map<std::string, std::shared_ptr<PdfDocument>> originals;  // by form key, never filled
+  QPDFPageObjectHelper lastLeadingPage;                           // statements go after this page
+};
+
+PdfPacket::PdfPacket(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+PdfPacket::PdfPacket(PdfPacket&&) noexcept = default;
+PdfPacket& PdfPacket::operator=(PdfPacket&&) noexcept = default;
+PdfPacket::~PdfPacket() = default;
+
+Result<PdfPacket> PdfPacket::open(std::string_view bytes, const std::string& description) {
+  using R = Result<PdfPacket>;
+  Result<PdfForm> first = PdfForm::open(bytes, description);
+  if (!first) return R::failure(first.error());
   try {
-    // The first form is the base document. The pages of the others are appended with their
-    // fields, as a form-aware page copy does it: each page's widgets and their field tree are
-    // copied, the fields join the base document's one /AcroForm, and a field whose name is
-    // already taken (every IRS form's root is "topmostSubform[0]") is renamed by qpdf.
-    QPDF& base = *forms.front().m_impl->pdf;
-    QPDFPageDocumentHelper pages(base);
-    QPDFAcroFormDocumentHelper& baseForm = *forms.front().m_impl->acroForm;
-    for (const StatementPage& statement : statements) {
-      for (QPDFObjectHandle& page : statementPages(base, statement)) pages.addPage(QPDFPageObjectHelper(page), false);
-    }
-    for (std::size_t i = 1; i < forms.size(); ++i) {
-      QPDF& other = *forms[i].m_impl->pdf;
-      QPDFAcroFormDocumentHelper& otherForm = *forms[i].m_impl->acroForm;
-      for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(other).getAllPages()) {
-        QPDFObjectHandle from = page.getObjectHandle();
-        // The copied page gets new widgets below; its own /Annots would only drag the other
-        // form's field tree into the copy. Its structure-tree key points into the other file.
-        QPDFObjectHandle bare = from.shallowCopy();
-        bare.removeKey("/Annots");
-        bare.removeKey("/StructParents");
-        bare.removeKey("/Parent");
-        QPDFObjectHandle copied = base.copyForeignObject(other.makeIndirectObject(bare));
-        pages.addPage(QPDFPageObjectHelper(copied), false);
-        baseForm.fixCopiedAnnotations(copied, from, otherForm);
-      }
-    }
-    return writeQpdf(base);
+    std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(*first->m_impl->document->pdf).getAllPages();
+    if (pages.empty()) return R::failure("Could not open " + description + ": it has no pages");
+    QPDFPageObjectHelper last = pages.back();
+    return R::success(PdfPacket(std::make_unique<Impl>(Impl{std::move(first).value(), {}, last})));
   } catch (const std::exception& e) {
-    return Result<std::string>::failure(std::string("Could not merge the forms: ") + e.what());
+    return R::failure("Could not open " + description + ": " + e.what());
   }
+}
+
+PdfForm& PdfPacket::first() {
+  return m_impl->first;
+}
+
+Result<PdfForm> PdfPacket::appendCopy(const std::string& formKey, std::string_view bytes, const std::string& description) {
+  using R = Result<PdfForm>;
+  auto& original = m_impl->originals[formKey];
+  if (!original) {
+    auto opened = openDocument(bytes, description);
+    if (!opened) {
+      m_impl->originals.erase(formKey);
+      return R::failure(opened.error());
+    }
+    original = std::move(opened).value();
+  }
+  const std::shared_ptr<PdfDocument>& base = m_impl->first.m_impl->document;
+  QPDF& to = *base->pdf;
+  QPDF& from = *original->pdf;
+  try {
+    // The pages are copied bare: their contents and resources are copied from the original
+    // once and shared by every copy. The widgets of all the pages are then copied together
+    // with one private copy of the form's field tree (renamed by qpdf where the names are
+    // taken, as every IRS form's root is "topmostSubform[0]"), and joined to the packet's
+    // /AcroForm.
+    QPDFPageDocumentHelper pages(to);
+    QPDFObjectHandle annotations = QPDFObjectHandle::newArray();
+    std::vector<std::pair<QPDFObjectHandle, int>> copied;  // each page and its widget count
+    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(from).getAllPages()) {
+      QPDFObjectHandle source = page.getObjectHandle();
+      QPDFObjectHandle bare = source.shallowCopy();
+      bare.removeKey("/Annots");
+      bare.removeKey("/StructParents");
+      bare.removeKey("/Parent");
+      QPDFObjectHandle target = to.copyForeignObject(from.makeIndirectObject(bare));
+      pages.addPage(QPDFPageObjectHelper(target), false);
+      int count = 0;
+      QPDFObjectHandle own = source.getKey("/Annots");
+      if (own.isArray()) {
+        for (QPDFObjectHandle& annotation : own.getArrayAsVector()) {
+          if (annotation.isStream()) continue;  // skipped by the copy as well
+          annotations.appendItem(annotation);
+          ++count;
+        }
+      }
+      copied.emplace_back(target, count);
+    }
+    std::vector<QPDFObjectHandle> newAnnotations;
+    std::vector<QPDFObjectHandle> newFields;
+    std::set<QPDFObjGen> oldFields;
+    base->acroForm->transformAnnotations(annotations, newAnnotations, newFields, oldFields, QPDFMatrix(), &from,
+                                         original->acroForm.get());
+    std::size_t next = 0;
+    for (auto& [page, count] : copied) {
+      std::vector<QPDFObjectHandle> own;
+      for (int i = 0; i < count && next < newAnnotations.size(); ++i) own.push_back(newAnnotations[next++]);
+      if (!own.empty()) page.replaceKey("/Annots", QPDFObjectHandle::newArray(own));
+    }
+    base->acroForm->addAndRenameFormFields(newFields);
+
+    // The copy's fields by their names below the renamed root: those the copy's widgets belong to.
+    std::map<std::string, QPDFObjGen> fields;
+    for (QPDFObjectHandle& annotation : newAnnotations) {
+      QPDFFormFieldObjectHelper field = base->acroForm->getFieldForAnnotation(QPDFAnnotationObjectHelper(annotation));
+      // A widget without a name of its own is a kid of the named field it shows.
+      for (int up = 0; !field.isNull() && !field.getObjectHandle().hasKey("/T") && up < 32; ++up) {
+        field = field.getParent();
+      }
+      if (field.isNull()) continue;
+      const std::string name = nameBelowRoot(field.getFullyQualifiedName());
+      if (!name.empty()) fields.emplace(name, field.getObjectHandle().getObjGen());
+    }
+    auto impl = std::make_unique<PdfForm::Impl>();
+    impl->document = base;
+    impl->copyFields = std::move(fields);
+    return R::success(PdfForm(std::move(impl)));
+  } catch (const std::exception& e) {
+    return R::failure("Could not add " + description + " to the packet: " + e.what());
+  }
+}
+
+void PdfPacket::addStatements(const std::vector<StatementPage>& statements) {
+  QPDF& base = *m_impl->first.m_impl->document->pdf;
+  QPDFPageDocumentHelper pages(base);
+  for (const StatementPage& statement : statements) {
+    for (QPDFObjectHandle& page : statementPages(base, statement)) {
+      QPDFPageObjectHelper added(page);
+      pages.addPageAt(added, false, m_impl->lastLeadingPage);
+      m_impl->lastLeadingPage = added;
+    }
+  }
+}
+
+Result<std::string> PdfPacket::save() {
+  QPDF& base = *m_impl->first.m_impl->document->pdf;
+  removeViewerOverrides(base);
+  return writeQpdf(base);
 }
 
 }  // namespace ombrel

@@ -1,5 +1,5 @@
 #pragma once
-// One fill-in PDF opened for filling, over qpdf. Everything qpdf throws stays in here: opening
+// Fill-in PDFs opened for filling, alone or as copies in one packet, over qpdf. Everything qpdf throws stays in here: opening
 // fails with a text, and a field that cannot take a value is skipped and reported as false,
 // leaving the field as it was.
 
@@ -22,6 +22,10 @@ struct StatementPage {
   std::vector<std::string> lines;
 };
 
+struct PdfDocument;
+
+// The fields of one filled form: a document of its own (`open`), or one copy of a form inside a
+// packet (`PdfPacket::appendCopy`), whose fields answer to the names they have in their own form.
 class PdfForm {
  public:
   // Opens the bytes, ignoring any encryption a viewer would honour (an owner password and its
@@ -48,19 +52,47 @@ class PdfForm {
   // signature (a filled copy no longer matches it, and Acrobat then warns).
   void finish();
 
-  // The document as PDF bytes, unencrypted.
+  // The document as PDF bytes, unencrypted (for a copy inside a packet, the whole packet).
   Result<std::string> save();
 
  private:
   struct Impl;
   explicit PdfForm(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> m_impl;
-  friend Result<std::string> mergePdfForms(std::vector<PdfForm>& forms, const std::vector<StatementPage>& statements);
+  friend class PdfPacket;
 };
 
-// One document: the first form, then the statements, then the pages of every other form in
-// order. The interactive fields are those of the first form; the appended pages keep their
-// widgets and show their filled values.
-Result<std::string> mergePdfForms(std::vector<PdfForm>& forms, const std::vector<StatementPage>& statements = {});
+// Several forms in one document, filled in place: the first form, then the statements, then the
+// pages of every appended copy in order. The interactive fields are those of the first form; the
+// appended pages keep their widgets and show their filled values.
+//
+// Each appended form is parsed once however many copies it has (a copy per Schedule C business):
+// its copies share its page contents and fonts, in memory and in the saved file, and only their
+// fields and widgets are their own. Memory therefore grows by a copy's fields, not by the form.
+class PdfPacket {
+ public:
+  // Starts the packet with its first form, whose fields keep their names.
+  static Result<PdfPacket> open(std::string_view bytes, const std::string& description);
+
+  PdfPacket(PdfPacket&&) noexcept;
+  PdfPacket& operator=(PdfPacket&&) noexcept;
+  ~PdfPacket();
+
+  // The first form, to fill.
+  PdfForm& first();
+  // Appends a blank copy of a form and returns it to fill. `formKey` names the form: copies of
+  // one key share one parsed original, read from `bytes` on the key's first copy.
+  Result<PdfForm> appendCopy(const std::string& formKey, std::string_view bytes, const std::string& description);
+  // Places statement pages after the first form's pages (and any statements placed before).
+  void addStatements(const std::vector<StatementPage>& statements);
+
+  // The packet as PDF bytes, unencrypted. Call `finish` on each form first.
+  Result<std::string> save();
+
+ private:
+  struct Impl;
+  explicit PdfPacket(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
 
 }  // namespace ombrel

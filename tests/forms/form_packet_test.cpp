@@ -347,6 +347,22 @@ TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
   EXPECT_EQ(fourthProperty.at("f1_1[0]").value, kName);
 }
 
+// A form with several copies is parsed once: its copies draw their pages with the same content
+// streams (in memory and in the file), and only the fields are each copy's own.
+TEST_F(WholePacket, CopiesOfAFormShareItsPageContents) {
+  const auto contents = testing::pageContents(s_packet->pdf);
+  ASSERT_EQ(contents.size(), 31u);
+  // Schedule C at pages 11-12 and 13-14, Schedule E at 17-18 and 19-20.
+  EXPECT_EQ(contents[13], contents[11]);
+  EXPECT_EQ(contents[14], contents[12]);
+  EXPECT_EQ(contents[19], contents[17]);
+  EXPECT_EQ(contents[20], contents[18]);
+  EXPECT_NE(contents[11], contents[12]);
+  EXPECT_NE(contents[11], contents[17]);
+  const auto pages = testing::readPageWidgets(s_packet->pdf);
+  EXPECT_NE(pages[11].at("f1_1[0]").value, pages[13].at("f1_1[0]").value);
+}
+
 TEST_F(WholePacket, AViewerShowsTheFilledAmounts) {
   // Poppler draws the widgets' appearance streams; their text is what a reader sees on page 1.
   const std::string page1 = testing::popplerPageText(s_packet->pdf, 0);

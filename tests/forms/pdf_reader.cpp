@@ -67,6 +67,13 @@ int pageCount(const std::string& pdf) {
   return static_cast<int>(q->getAllPages().size());
 }
 
+std::vector<std::string> pageContents(const std::string& pdf) {
+  auto q = open(pdf);
+  std::vector<std::string> contents;
+  for (QPDFObjectHandle page : q->getAllPages()) contents.push_back(page.getKey("/Contents").unparse());
+  return contents;
+}
+
 bool hasXfa(const std::string& pdf) {
   auto q = open(pdf);
   QPDFObjectHandle acroForm = q->getRoot().getKey("/AcroForm");

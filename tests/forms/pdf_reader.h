@@ -20,6 +20,9 @@ std::map<std::string, FieldState> readFormFields(const std::string& pdf);
 // One map per page, from each widget's own /T ("f1_10[0]") to its state.
 std::vector<std::map<std::string, FieldState>> readPageWidgets(const std::string& pdf);
 int pageCount(const std::string& pdf);
+// Each page's /Contents as written ("12 0 R", "[ 12 0 R 13 0 R ]"): pages drawn by the same
+// stream objects share them.
+std::vector<std::string> pageContents(const std::string& pdf);
 // Root-level facts: whether the AcroForm still has an XFA layer, the Root a /Perms entry.
 bool hasXfa(const std::string& pdf);
 bool hasUsageRights(const std::string& pdf);

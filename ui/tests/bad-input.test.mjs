@@ -67,6 +67,33 @@ test('the tax summary names a document it could not read', async () => {
   await page.close();
 });
 
+test('the review panel names the document the review leaves out', async () => {
+  const { page } = await openPage(browser, server.origin);
+  await page.goto(server.address);
+  await page.getByRole('button', { name: 'AI Tax Advisor' }).click();
+  await page.getByRole('button', { name: 'Switch to Expert Mode' }).click();
+  await page
+    .getByRole('navigation', { name: 'Review sections' })
+    .getByRole('button', { name: 'Review & Export' })
+    .click();
+  const panel = page.locator('.review-panel');
+  const alert = panel.getByRole('alert', { name: 'Left out of the review' });
+  await alert.waitFor({ timeout: 30_000 });
+  assert.equal(
+    await alert.locator('li').textContent(),
+    'income/1099-int.json could not be read (line 3: unexpected end of input); its 1099-INT forms are not in this return',
+  );
+  // It comes before the findings, which are still shown.
+  await panel.locator('.finding-card').first().waitFor();
+  assert.ok(
+    await alert.evaluate((node) =>
+      Boolean(node.compareDocumentPosition(document.querySelector('.finding-card')) & Node.DOCUMENT_POSITION_FOLLOWING),
+    ),
+  );
+  await page.screenshot({ path: screenshotPath('review-panel-unreadable-dark.png'), fullPage: true });
+  await page.close();
+});
+
 test('a key the key store refuses is reported in place, with the way out', async () => {
   const { page } = await openPage(browser, server.origin);
   await page.goto(server.address);

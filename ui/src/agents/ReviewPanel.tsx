@@ -117,6 +117,16 @@ export function ReviewPanel({ onOpenField }: { onOpenField: (section: string, fi
       </div>
       {running && <p role="status">Computing return and running 6 review agents…</p>}
       {!result && !running && !error && <p>No review yet. Click Run review to evaluate this return.</p>}
+      {result?.unreadable && result.unreadable.length > 0 && (
+        <div className="unreadable-documents" role="alert" aria-label="Left out of the review">
+          <p>This review leaves out what could not be read:</p>
+          <ul>
+            {result.unreadable.map((entry) => (
+              <li key={entry.message}>{entry.message}</li>
+            ))}
+          </ul>
+        </div>
+      )}
       {result && summary && (
         <>
           <section className="review-summary" aria-labelledby="review-summary-title">

@@ -25,11 +25,21 @@ export interface RiskFactor {
   description: string;
 }
 
+// A document or amount the return leaves out because it could not be read, as the core says it.
+export interface UnreadableNote {
+  kind: string;
+  file: string;
+  reason: string;
+  message: string;
+}
+
 export interface ReviewResult {
   findings: Finding[];
   auditRisk: { overall: number; factors: RiskFactor[] };
   summary: { criticalCount: number; warningCount: number; suggestionCount: number; estimatedRefundImpact: number };
   timing: { totalMs: number };
+  // Documents and amounts left out of the return because they could not be read.
+  unreadable?: UnreadableNote[];
 }
 
 export const AGENT_HEADINGS: Record<string, string> = {

@@ -239,13 +239,17 @@ ChecklistProgress countChecklist(const std::string& checklist) {
 }
 
 std::string renderTaxProReadme(int taxYear, const std::string& generatedAt, const ChecklistProgress& progress,
-                               const std::vector<std::string>& files) {
+                               const std::vector<std::string>& files, const std::vector<std::string>& leftOut) {
   std::string md = "# Ombrel " + std::to_string(taxYear) + " Export\n\n";
   md += "Generated: " + generatedAt + "\n";
   md += "Completion: " + std::to_string(progress.checked) + "/" + std::to_string(progress.total) + " (" +
         std::to_string(progress.percent) + "%)\n\n";
   md += "## Contents\n";
   for (const auto& file : files) md += "- " + file + "\n";
+  if (!leftOut.empty()) {
+    md += "\n## Left out\n";
+    for (const auto& message : leftOut) md += "- " + message + "\n";
+  }
   return md;
 }
 

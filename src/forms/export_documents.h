@@ -47,9 +47,9 @@ struct ChecklistProgress {
 // Items are lines that start, after optional blanks, with "-", spaces and a box "[ ]", "[x]"
 // or "[X]"; checked items hold x.
 ChecklistProgress countChecklist(const std::string& checklist);
-// "README.md" of the Export folder.
+// "README.md" of the Export folder; `leftOut` says which records could not be read and why.
 std::string renderTaxProReadme(int taxYear, const std::string& generatedAt, const ChecklistProgress& progress,
-                               const std::vector<std::string>& files);
+                               const std::vector<std::string>& files, const std::vector<std::string>& leftOut = {});
 
 // The instructions that precede the checklist and the taxpayer profile in the tax-pro
 // narrative prompt.

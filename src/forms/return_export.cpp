@@ -323,19 +323,23 @@ Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace
       return Failure::failure(s.error());
     }
   }
+  std::vector<std::string> leftOut;
   for (const char* records : {"income", "deductions", "expenses"}) {
     const auto names = workspace.listDocuments(records);
     if (!names) continue;
     for (const std::string& name : names.value()) {
-      const auto record = workspace.readDocument(std::string(records) + "/" + name);
-      if (!record.ok() || !record.value()) {
-        // A record that cannot be read is left out; masking needs its structure.
-        appLog::warn(kLogScope, "A record that could not be read is left out of the export",
-                     Json{{"record", std::string(records) + "/" + name}});
+      const std::string path = std::string(records) + "/" + name + ".json";
+      const auto record = workspace.readDocumentReporting(std::string(records) + "/" + name);
+      if (!record.ok() || !record->value) {
+        // A record that cannot be read is left out (masking needs its structure), and said so in
+        // the log and the README, for the professional to ask for it.
+        const std::string why = record.ok() ? record->problem : record.error();
+        if (why.empty()) continue;  // removed meanwhile
+        leftOut.push_back(path + " could not be read (" + why + "); it is not in this export");
+        appLog::warn(kLogScope, leftOut.back());
         continue;
       }
-      const std::string path = std::string(records) + "/" + name + ".json";
-      if (Status s = write(path, folder.writeMaskedJson(path, *record.value())); !s) return Failure::failure(s.error());
+      if (Status s = write(path, folder.writeMaskedJson(path, *record->value)); !s) return Failure::failure(s.error());
     }
   }
   if (std::filesystem::is_directory(documentsFolder(workspace))) {
@@ -358,7 +362,7 @@ Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace
   }
 
   const std::string readme =
-      renderTaxProReadme(year, isoTimestamp(std::chrono::system_clock::now()), countChecklist(checklist.value()), files);
+      renderTaxProReadme(year, isoTimestamp(std::chrono::system_clock::now()), countChecklist(checklist.value()), files, leftOut);
   if (Status s = folder.writeMaskedText("README.md", readme); !s) return Failure::failure(s.error());
 
   if (Status committed = folder.commit(); !committed) return Failure::failure(committed.error());

@@ -156,6 +156,26 @@ TEST_F(Export, TaxProWithoutTheNarrativeWhenTheModelFails) {
   EXPECT_TRUE(fs::exists(m_out.path() + "/Ombrel-2025-Export/README.md"));
 }
 
+// A record that cannot be read (here nested far deeper than any record) cannot be masked, so it
+// is left out, but the professional reading the folder is told which one and why.
+TEST_F(Export, TaxProNamesTheRecordsItLeavesOut) {
+  m_workspace.write("data/expenses/office.json", std::string(10'000, '[') + std::string(10'000, ']'));
+  m_workspace.write("data/income/1099-int.json", "[{\"payer\": \"Bank\", \"interest\": 12");
+  ExportOptions options;
+  options.complete = [](const std::string&) { return CompletionResult{"", "no model", 1}; };
+  const Result<std::vector<std::string>> files = exportForTaxPro(m_store, m_out.path(), options);
+  ASSERT_TRUE(files.ok()) << files.error();
+  EXPECT_EQ(std::count(files->begin(), files->end(), "expenses/office.json"), 0);
+  EXPECT_FALSE(fs::exists(m_out.path() + "/Ombrel-2025-Export/income/1099-int.json"));
+  const std::string readme = readFile(m_out.path() + "/Ombrel-2025-Export/README.md");
+  EXPECT_NE(readme.find("\n## Left out\n"
+                        "- income/1099-int.json could not be read (line 1: unexpected end of input); it is not in this export\n"
+                        "- expenses/office.json could not be read (line 1: nested more than 256 levels deep); it is not in "
+                        "this export\n"),
+            std::string::npos)
+      << readme;
+}
+
 TEST_F(Export, TaxProFailsWithoutTheChecklist) {
   fs::remove(m_workspace.path() + "/data/2025-checklist.md");
   ExportOptions options;

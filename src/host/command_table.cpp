@@ -24,6 +24,7 @@ const char* expectation(ArgKind kind) {
       return "expected an object";
     case ArgKind::Path:
     case ArgKind::Folder:
+    case ArgKind::FolderMayBeMissing:
       return "expected a path";
     default:
       return "expected a string";
@@ -53,6 +54,7 @@ std::optional<Json> checkedValue(ArgKind kind, const Json& value) {
     case ArgKind::Text:
     case ArgKind::Path:
     case ArgKind::Folder:
+    case ArgKind::FolderMayBeMissing:
       if (value.is_string()) return value;
       return std::nullopt;
     case ArgKind::Integer:
@@ -73,6 +75,18 @@ std::optional<Json> checkedValue(ArgKind kind, const Json& value) {
       return std::nullopt;
     default:
       return value;
+  }
+}
+
+// A path argument resolved by the scope, or the refusal in words.
+Result<std::string> checkedPath(const FsScope& scope, ArgKind kind, const std::string& given, bool create) {
+  switch (kind) {
+    case ArgKind::Folder:
+      return scope.checkFolder(given, create ? FsScope::Missing::Create : FsScope::Missing::Refuse);
+    case ArgKind::FolderMayBeMissing:
+      return scope.checkFolder(given, FsScope::Missing::Allow);
+    default:
+      return scope.check(given);
   }
 }
 
@@ -173,13 +187,13 @@ Result<Json> CommandTable::invoke(const std::string& name, const Json& args) con
   // that point HOME elsewhere get their own scope.
   std::optional<FsScope> scope;
   for (const auto& argument : it->second.args) {
-    if (argument.kind != ArgKind::Path && argument.kind != ArgKind::Folder) continue;
+    if (!isPathKind(argument.kind)) continue;
     const auto found = checked.find(argument.name);
     if (found == checked.end()) continue;
     if (!scope) scope = applicationFsScope();
     const std::string& given = found->get_ref<const std::string&>();
     const bool create = checked.contains("create") && checked.at("create") == true;
-    const auto resolved = argument.kind == ArgKind::Folder ? scope->checkFolder(given, create) : scope->check(given);
+    const auto resolved = checkedPath(*scope, argument.kind, given, create);
     if (!resolved) return Result<Json>::failure(resolved.error());
     *found = *resolved;
   }

@@ -29,6 +29,9 @@ enum class ArgKind {
   Any,      // any JSON value
   Path,     // a file or folder inside the file-system scope; need not exist yet
   Folder,   // an existing folder inside the scope; created when the call also says "create": true
+  // A folder inside the scope that need not exist yet: a missing one is accepted and not created
+  // (the first write into it makes it); a file, or a path below a file, is refused.
+  FolderMayBeMissing,
   // Spellings from before arguments could be marked optional; registrations may still use them.
   String = Text,
   OptionalString = 100,
@@ -36,6 +39,11 @@ enum class ArgKind {
 };
 
 enum class Presence { Required, Optional };
+
+// Path, Folder and FolderMayBeMissing: the kinds the file-system scope checks.
+constexpr bool isPathKind(ArgKind kind) {
+  return kind == ArgKind::Path || kind == ArgKind::Folder || kind == ArgKind::FolderMayBeMissing;
+}
 
 struct ArgSpec {
   ArgSpec(std::string argName, ArgKind argKind = ArgKind::Text, Presence presence = Presence::Required);
@@ -59,7 +67,8 @@ class CommandArgs {
   std::int64_t integer(const std::string& name) const;
   int year(const std::string& name) const;
   bool flag(const std::string& name) const;
-  // A Path or Folder argument: absolute, "~" expanded, symbolic links resolved, inside the scope.
+  // A path argument (any of the path kinds): absolute, "~" expanded, symbolic links resolved,
+  // inside the scope.
   const std::string& path(const std::string& name) const { return text(name); }
   const Json& json(const std::string& name) const;
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "core/app_paths.h"
+#include "core/text.h"
 
 namespace ombrel {
 
@@ -138,11 +139,11 @@ Status createFolders(const std::string& resolved) {
 
 }  // namespace
 
-Result<std::string> FsScope::checkFolder(const std::string& given, bool create) const {
+Result<std::string> FsScope::checkFolder(const std::string& given, Missing missing) const {
   using Answer = Result<std::string>;
   const std::string home = homeDirectory();
   const std::string example = (home.empty() ? std::string("/home/you") : home) + "/Taxes";
-  if (given.empty()) return Answer::failure("No folder was given: enter the full path of a folder, such as " + example + ".");
+  if (trim(given).empty()) return Answer::failure("No folder was given: enter the full path of a folder, such as " + example + ".");
   if (given.find('\0') != std::string::npos) return Answer::failure(quoted(given) + " is not a valid folder path.");
   const std::string path = expandHome(given);
   if (path.front() != '/') {
@@ -159,10 +160,27 @@ Result<std::string> FsScope::checkFolder(const std::string& given, bool create) 
     if (!S_ISDIR(info.st_mode)) return Answer::failure(quoted(given) + " is a file, not a folder: choose a folder.");
     return Answer::success(*resolved);
   }
-  if (!create) {
-    return Answer::failure("The folder " + quoted(given) + " does not exist: create it first, or choose an existing folder.");
+  switch (missing) {
+    case Missing::Refuse:
+      return Answer::failure("The folder " + quoted(given) + " does not exist: create it first, or choose an existing folder.");
+    case Missing::Create:
+      if (const Status created = createFolders(*resolved); !created) return Answer::failure(created.error());
+      return Answer::success(*resolved);
+    case Missing::Allow:
+      break;
   }
-  if (const Status created = createFolders(*resolved); !created) return Answer::failure(created.error());
+  // Nothing is made now, but the first write will make it: the nearest folder that exists must
+  // be a folder, or that write could only fail.
+  for (std::string above = parentOf(*resolved);; above = parentOf(above)) {
+    if (::stat(above.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) {
+        return Answer::failure(quoted(given) + " lies inside the file " + ombrel::quoted(above) +
+                               ", not a folder: choose a folder.");
+      }
+      break;
+    }
+    if (above == "/") break;
+  }
   return Answer::success(*resolved);
 }
 

@@ -33,11 +33,16 @@ class FsScope {
   Result<std::string> check(const std::string& path) const;
   bool allows(const std::string& path) const { return check(path).ok(); }
 
+  // What a folder check does with a folder that does not exist yet.
+  enum class Missing {
+    Refuse,  // "The folder ... does not exist"
+    Create,  // made, with its missing parents, private to the user
+    Allow,   // accepted as it is and not created: a later write makes it
+  };
   // A folder a person chose (the tax folder, an export destination): absolute or starting with
-  // "~", inside the scope, and an existing folder. A missing folder is created (with its
-  // missing parents, private to the user) only when `create` is set. Each way of going wrong
+  // "~", inside the scope, and a folder (not a file, nor below one). Each way of going wrong
   // has its own message, and the scope is explained in words with the folders it allows.
-  Result<std::string> checkFolder(const std::string& path, bool create) const;
+  Result<std::string> checkFolder(const std::string& path, Missing missing) const;
 
   // The allowed folders in words: "your home folder (/home/ana)"; folders inside another
   // allowed tree are not listed again.

@@ -55,6 +55,13 @@ class OnboardingCommands : public ::testing::Test {
                 {"aiExtractedProfile", nullptr}};
   }
 
+  // The completion call as the wizard makes it: the folder as typed, and the wizard's data.
+  Json finishing(const std::string& folder, const Json& change = Json::object()) const {
+    Json data = wizard(folder);
+    data.update(change);
+    return Json{{"workingDirectory", folder}, {"data", data}};
+  }
+
   Json config() const { return Json::parse(readFile(home(".ombrel/config.json"))); }
 
  private:
@@ -69,7 +76,7 @@ TEST_F(OnboardingCommands, CompletionWritesTheProfileTheModelsChecklistAndTheCon
   const std::string folder = home("Documents/Taxes/2025");
   ASSERT_TRUE(table().invoke("save_onboarding_draft", Json{{"step", "confirm"}, {"data", wizard(folder)}}).ok());
 
-  const auto finished = table().invoke("finish_onboarding", Json{{"data", wizard(folder + "/")}});
+  const auto finished = table().invoke("finish_onboarding", finishing(folder + "/"));
   ASSERT_TRUE(finished.ok()) << finished.error();
   EXPECT_EQ(finished.value()["checklistSource"], "ai");
 
@@ -120,7 +127,7 @@ TEST_F(OnboardingCommands, CompletionWritesTheProfileTheModelsChecklistAndTheCon
 TEST_F(OnboardingCommands, WithoutAnAnsweringProviderTheStandardChecklistIsWritten) {
   StandInClaude claude("[ \"$1\" = --version ] && exit 0\necho 'overloaded' >&2; exit 1\n");
   const std::string folder = home("Taxes");
-  const auto finished = table().invoke("finish_onboarding", Json{{"data", wizard(folder)}});
+  const auto finished = table().invoke("finish_onboarding", finishing(folder));
   ASSERT_TRUE(finished.ok()) << finished.error();
   EXPECT_EQ(finished.value()["checklistSource"], "fallback");
   EXPECT_EQ(readFile(folder + "/data/2024-checklist.md"), kFallback2024);
@@ -130,7 +137,7 @@ struct RefusalCase {
   std::string situation;
   std::string folder;  // "~" stands for the temporary HOME
   Json change;
-  std::string message;  // the start of the error
+  std::string message;  // a part of the error ("~" stands for the temporary HOME)
 };
 
 class OnboardingRefusals : public OnboardingCommands, public ::testing::WithParamInterface<RefusalCase> {};
@@ -146,11 +153,11 @@ TEST_P(OnboardingRefusals, NothingIsWrittenAndOnboardingStaysOpen) {
   { std::ofstream(home("Docs/file.txt")) << "x"; }
   { std::ofstream(home("Taxes/Old/data/taxpayer.json")) << R"({"taxYear": 2023, "mode": "document-prep"})"; }
 
-  Json data = wizard(folder);
-  data.update(GetParam().change);
-  const auto finished = table().invoke("finish_onboarding", Json{{"data", data}});
+  const auto finished = table().invoke("finish_onboarding", finishing(folder, GetParam().change));
   ASSERT_FALSE(finished.ok());
-  EXPECT_EQ(finished.error().rfind(GetParam().message, 0), 0u) << finished.error();
+  std::string message = GetParam().message;
+  if (message.rfind("~", 0) == 0) message = home("") + message.substr(2);
+  EXPECT_NE(finished.error().find(message), std::string::npos) << finished.error();
   EXPECT_NE(config().value("onboarded", false), true);
   EXPECT_FALSE(std::filesystem::exists(folder + "/data/2024-checklist.md"));
   EXPECT_EQ(readFile(home("Taxes/Old/data/taxpayer.json")), R"({"taxYear": 2023, "mode": "document-prep"})");
@@ -158,19 +165,40 @@ TEST_P(OnboardingRefusals, NothingIsWrittenAndOnboardingStaysOpen) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OnboardingRefusals,
-    ::testing::Values(RefusalCase{"BlankFolder", "   ", Json::object(), "Choose a folder for your tax workspace."},
-                      RefusalCase{"RelativeFolder", "Taxes/2025", Json::object(), "Enter the full path of the folder"},
-                      RefusalCase{"OutsideTheScope", "OUT/Taxes", Json::object(), "Ombrel cannot keep your tax workspace in "},
-                      RefusalCase{"AFileNotAFolder", "~/Docs/file.txt", Json::object(), "/"},
-                      RefusalCase{"ExistingWorkspaceKept", "~/Taxes/Old", Json::object(), "/"},
+    ::testing::Values(RefusalCase{"BlankFolder", "   ", Json::object(), "No folder was given"},
+                      RefusalCase{"RelativeFolder", "Taxes/2025", Json::object(), "\"Taxes/2025\" is not a full path"},
+                      RefusalCase{"OutsideTheScope", "OUT/Taxes", Json::object(), "is outside the folders Ombrel may use"},
+                      RefusalCase{"AFileNotAFolder", "~/Docs/file.txt", Json::object(), "is a file, not a folder"},
+                      RefusalCase{"BelowAFile", "~/Docs/file.txt/2025", Json::object(), "lies inside the file"},
+                      RefusalCase{"ExistingWorkspaceKept", "~/Taxes/Old", Json::object(),
+                                  "~/Taxes/Old already holds a tax workspace."},
                       RefusalCase{"JointWithoutSpouse", "~/Taxes/New", Json{{"filingStatus", "mfj"}, {"spouseFirstName", ""}},
                                   "Enter the spouse's first and last name."}),
     [](const auto& info) { return info.param.situation; });
 
+TEST_F(OnboardingCommands, AChecklistThatCannotBeSavedLeavesNoHalfWorkspaceAndCanBeRetried) {
+  StandInClaude claude(StandInClaude::replying());
+  const std::string folder = home("Taxes");
+  std::filesystem::create_directories(folder + "/data/2024-checklist.md");  // a folder where the file goes
+
+  const auto failed = table().invoke("finish_onboarding", finishing(folder));
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error().rfind("Could not save your checklist: ", 0), 0u) << failed.error();
+  EXPECT_FALSE(std::filesystem::exists(folder + "/data/taxpayer.json"));
+  EXPECT_NE(config().value("onboarded", false), true);
+
+  std::filesystem::remove(folder + "/data/2024-checklist.md");
+  const auto retried = table().invoke("finish_onboarding", finishing(folder));
+  ASSERT_TRUE(retried.ok()) << retried.error();
+  EXPECT_TRUE(std::filesystem::exists(folder + "/data/taxpayer.json"));
+  EXPECT_EQ(config()["onboarded"], true);
+}
+
 TEST_F(OnboardingCommands, AFolderIsCheckedAndAnExistingWorkspaceIsUsedAsItIs) {
-  const auto fresh = table().invoke("check_working_directory", Json{{"path", " ~/Documents/Taxes/2025/ "}});
+  const auto fresh = table().invoke("check_working_directory", Json{{"path", "~/Documents/Taxes/2025/"}});
   ASSERT_TRUE(fresh.ok()) << fresh.error();
   EXPECT_EQ(fresh.value(), (Json{{"path", home("Documents/Taxes/2025")}, {"existingWorkspace", nullptr}}));
+  EXPECT_FALSE(std::filesystem::exists(home("Documents"))) << "checking a folder does not make it";
 
   const std::string taxpayer =
       R"({"taxYear": 2023, "filingStatus": "mfj", "primary": {"firstName": "Ann", "lastName": "Lee"}, "mode": "full-service"})";

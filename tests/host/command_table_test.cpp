@@ -1,6 +1,6 @@
 // The command table owns what an argument means: every command of the application's table is
 // tried with each declared argument missing, of the wrong kind, outside the file-system scope
-// and behind a symbolic link leading out; and the folder argument answers each way a person
+// and behind a symbolic link leading out; and the folder arguments answer each way a person
 // can mistype a folder with its own message.
 
 #include "host/command_table.h"
@@ -45,6 +45,7 @@ class CommandTableTest : public ::testing::Test {
       case ArgKind::Path:
         return m_home.file("inside.json");
       case ArgKind::Folder:
+      case ArgKind::FolderMayBeMissing:
         return m_home.path();
       default:
         return "x";
@@ -65,6 +66,15 @@ class CommandTableTest : public ::testing::Test {
       default:
         return 42;
     }
+  }
+
+  // "<home>" and "<outside>" in a row's text stand for the two folders.
+  std::string fill(std::string text) const {
+    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<home>", m_home.path()},
+                                      std::pair<std::string, std::string>{"<outside>", m_outside.path()}}) {
+      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.replace(at, mark.size(), value);
+    }
+    return text;
   }
 
   Json validCall(const std::vector<ArgSpec>& declared) const {
@@ -113,7 +123,7 @@ TEST_F(CommandTableTest, EveryPathArgumentStaysInsideTheScope) {
   for (const auto& name : table.names()) {
     const auto declared = table.arguments(name);
     for (const auto& argument : declared) {
-      if (argument.kind != ArgKind::Path && argument.kind != ArgKind::Folder) continue;
+      if (!isPathKind(argument.kind)) continue;
       pathCommands.push_back(name + " / " + argument.name);
       for (const std::string& outside : {m_outside.path(), m_home.file("escape"), m_home.file("escape/secret.txt"),
                                          std::string("/etc"), m_home.file("../..")}) {
@@ -129,9 +139,10 @@ TEST_F(CommandTableTest, EveryPathArgumentStaysInsideTheScope) {
       }
     }
   }
-  // The tax folder, onboarding's folder and both export destinations are among them.
+  // The tax folder, onboarding's folders and both export destinations are among them.
   for (const char* expected :
-       {"set_workspace_root / path", "complete_onboarding / workingDirectory", "generate_tax_return / exportRoot",
+       {"set_workspace_root / path", "complete_onboarding / workingDirectory", "check_working_directory / path",
+        "use_existing_workspace / path", "finish_onboarding / workingDirectory", "generate_tax_return / exportRoot",
         "export_for_tax_pro / exportRoot", "plugin:fs|write_text_file / path"}) {
     EXPECT_NE(std::find(pathCommands.begin(), pathCommands.end(), expected), pathCommands.end()) << expected;
   }
@@ -146,16 +157,7 @@ struct FolderRow {
   bool accepted;
 };
 
-class FolderArgumentTest : public CommandTableTest, public ::testing::WithParamInterface<FolderRow> {
- protected:
-  std::string fill(std::string text) const {
-    for (const auto& [mark, value] : {std::pair<std::string, std::string>{"<home>", m_home.path()},
-                                      std::pair<std::string, std::string>{"<outside>", m_outside.path()}}) {
-      for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark)) text.replace(at, mark.size(), value);
-    }
-    return text;
-  }
-};
+class FolderArgumentTest : public CommandTableTest, public ::testing::WithParamInterface<FolderRow> {};
 
 TEST_P(FolderArgumentTest, TheTaxFolderIsCheckedAsAPersonTypedIt) {
   const FolderRow& row = GetParam();
@@ -212,6 +214,67 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"/etc/hostname\" is outside the folders Ombrel may use. Choose a folder inside your home folder (<home>).",
                   false}),
     [](const ::testing::TestParamInfo<FolderRow>& info) {
+      std::string name = info.param.situation;
+      for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+      }
+      return name;
+    });
+
+// A folder chosen before anything is written to it (onboarding's folder) may not exist yet: it
+// is checked like any folder, and accepted without being made.
+struct LaterFolderRow {
+  const char* situation;
+  std::string typed;
+  std::string expected;  // the resolved folder, or the message
+  bool accepted;
+};
+
+class LaterFolderArgumentTest : public CommandTableTest, public ::testing::WithParamInterface<LaterFolderRow> {};
+
+TEST_P(LaterFolderArgumentTest, AFolderNotMadeYetIsCheckedButNotCreated) {
+  const LaterFolderRow& row = GetParam();
+  m_home.write("Taxes/data/taxpayer.json", "{}");
+  m_home.write("notes.txt", "a file");
+  fs::create_directory_symlink(m_outside.path(), m_home.file("escape"));
+  fs::create_directory_symlink(m_home.file("Taxes"), m_home.file("taxes-link"));
+  CommandTable table;
+  table.add("choose", {{"folder", ArgKind::FolderMayBeMissing}},
+            [](const CommandArgs& args) { return Result<Json>::success(args.path("folder")); });
+
+  const auto answer = table.invoke("choose", {{"folder", fill(row.typed)}, {"create", true}});
+  if (row.accepted) {
+    ASSERT_TRUE(answer) << answer.error();
+    EXPECT_EQ(answer.value(), fill(row.expected));
+  } else {
+    ASSERT_FALSE(answer) << answer.value();
+    EXPECT_EQ(answer.error(), fill(row.expected));
+  }
+  EXPECT_FALSE(fs::exists(m_home.file("Documents")));
+  EXPECT_FALSE(fs::exists(m_outside.file("Made")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LaterFolderArgumentTest,
+    ::testing::Values(
+        LaterFolderRow{"a folder that does not exist yet", "~/Documents/Taxes/2025/", "<home>/Documents/Taxes/2025", true},
+        LaterFolderRow{"an existing folder through a link inside", "<home>/taxes-link", "<home>/Taxes", true},
+        LaterFolderRow{"a path of spaces", "   ", "No folder was given: enter the full path of a folder, such as <home>/Taxes.",
+                       false},
+        LaterFolderRow{
+            "a relative path", "Documents",
+            "\"Documents\" is not a full path: enter the folder's full path, such as <home>/Documents (or ~/Documents).", false},
+        LaterFolderRow{"a file", "~/notes.txt", "\"~/notes.txt\" is a file, not a folder: choose a folder.", false},
+        LaterFolderRow{"a folder below a file", "~/notes.txt/2025",
+                       "\"~/notes.txt/2025\" lies inside the file \"<home>/notes.txt\", not a folder: choose a folder.", false},
+        LaterFolderRow{
+            "a link leading out", "~/escape/Made",
+            "\"~/escape/Made\" is outside the folders Ombrel may use. Choose a folder inside your home folder (<home>).", false},
+        LaterFolderRow{"a system folder", "/etc/ombrel-taxes",
+                       "\"/etc/ombrel-taxes\" is outside the folders Ombrel may use. Choose a folder inside your home folder "
+                       "(<home>).",
+                       false}),
+    [](const ::testing::TestParamInfo<LaterFolderRow>& info) {
       std::string name = info.param.situation;
       for (char& c : name) {
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';

@@ -68,7 +68,7 @@ export interface Commands {
   use_existing_workspace: Command<{ path: string }, WorkingFolder>;
   import_previous_return: Command<{ path: string; password?: string; data: Json }, PreviousReturnImport>;
   finish_onboarding: Command<
-    { data: Json },
+    { workingDirectory: string; data: Json },
     { workingDirectory: string; checklistPath: string; checklistSource: string }
   >;
   set_workspace_root: Command<{ path: string; create?: boolean }, string>;

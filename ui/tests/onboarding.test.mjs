@@ -100,6 +100,7 @@ test('by keyboard alone: the default folder, spouse names for joint filers only,
   await heading(page, 'Choose your working directory');
   const next = page.getByRole('button', { name: 'Continue' });
   const typed = page.getByLabel('Folder path');
+  assert.equal(await typed.evaluate((field) => field === document.activeElement), true, 'each step takes the focus');
   await typed.fill('    ');
   assert.equal(await next.isDisabled(), true, 'a path of spaces cannot continue');
   await page.getByRole('button', { name: 'Use Default' }).focus();
@@ -155,7 +156,7 @@ test('by keyboard alone: the default folder, spouse names for joint filers only,
   // The draft follows the wizard.
   await until(() => configOnDisk().onboardingDraft?.step === 'confirm', 'the draft at the confirm step');
 
-  await page.getByRole('button', { name: 'Generate My Checklist' }).press('Enter');
+  await page.keyboard.press('Enter'); // "Generate My Checklist" has the focus
   await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
 
   const folder = join(home, 'Documents/Taxes/2025');
@@ -236,7 +237,7 @@ test('folders: one outside the allowed places is refused with a reason; an exist
   await refusal.waitFor();
   assert.match(
     await refusal.innerText(),
-    /Ombrel cannot keep your tax workspace in \/etc\/ombrel-taxes\. Choose a folder inside your home folder\./,
+    /"\/etc\/ombrel-taxes" is outside the folders Ombrel may use\. Choose a folder inside your home folder \(.+\)\./,
   );
   await shoot(page, '1-directory-refused');
 
@@ -327,5 +328,43 @@ test('at 900 px wide nothing spills sideways; without an answering model the sta
   );
   rmSync(join(home, 'ai-down'));
   assert.equal(existsSync(join(home, 'Narrow', 'data', 'taxpayer.json')), true);
+  await page.close();
+});
+
+test('a checklist that cannot be saved leaves the wizard on the confirm step with the error, and a retry completes', async () => {
+  const year = new Date().getFullYear() - 1;
+  const folder = join(home, 'Blocked');
+  rmSync(folder, { recursive: true, force: true });
+  mkdirSync(join(folder, 'data', `${year}-checklist.md`), { recursive: true }); // a folder where the file goes
+  const { page } = await firstRun();
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await page.getByLabel('Folder path').fill(folder);
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.getByRole('button', { name: 'Skip' }).click();
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  await primary.getByLabel('First name').fill('Fay');
+  await primary.getByLabel('Last name').fill('Blocked');
+  await page.getByRole('button', { name: /W-2 Employment/ }).click();
+  await page.getByRole('button', { name: 'OH', exact: true }).click();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  const generate = page.getByRole('button', { name: 'Generate My Checklist' });
+  await generate.click();
+
+  const error = page.getByRole('alert');
+  await error.waitFor();
+  assert.match(await error.innerText(), /^Error: Could not save your checklist: /);
+  await heading(page, 'Everything look right?');
+  assert.equal(await generate.isDisabled(), false);
+  assert.equal(await page.getByRole('button', { name: 'Back' }).isDisabled(), false);
+  await shoot(page, '5-confirm-failed');
+  assert.equal(existsSync(join(folder, 'data', 'taxpayer.json')), false, 'no half-made workspace is left');
+  assert.notEqual(configOnDisk().onboarded, true);
+
+  rmSync(join(folder, 'data', `${year}-checklist.md`), { recursive: true });
+  await generate.click();
+  await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
+  assert.equal(JSON.parse(readFileSync(join(folder, 'data', 'taxpayer.json'), 'utf8')).primary.lastName, 'Blocked');
+  assert.equal(configOnDisk().workingDirectory, folder);
   await page.close();
 });

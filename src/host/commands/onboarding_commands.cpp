@@ -2,11 +2,10 @@
 // previous return into the wizard's data, and completing onboarding (the taxpayer document,
 // the first checklist and the configuration) in one step.
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 
 #include "assistant/ai_service.h"
 #include "assistant/checklist_file.h"
@@ -50,39 +49,18 @@ int yearOf(const Json& value, int fallback) {
   return fallback;
 }
 
-// The folder as the user typed or picked it: trimmed, "~/" meaning the home folder, without
-// trailing slashes.
-std::string normalisedFolder(const std::string& typed) {
-  std::string path = trim(typed);
-  const char* home = std::getenv("HOME");
-  if (home && *home && (path == "~" || path.rfind("~/", 0) == 0)) path = std::string(home) + path.substr(1);
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
 struct CheckedFolder {
   std::string path;
   std::optional<Json> taxpayer;  // the taxpayer document of a workspace already there
 };
 
-// Refuses, in words a user can act on, a folder the application may not use as its workspace.
-Result<CheckedFolder> checkWorkingFolder(const std::string& typed) {
-  const std::string path = normalisedFolder(typed);
-  if (path.empty()) return Result<CheckedFolder>::failure("Choose a folder for your tax workspace.");
-  if (path.front() != '/')
-    return Result<CheckedFolder>::failure(
-        "Enter the full path of the folder, starting with / (for example ~/Documents/Taxes/2025).");
-  if (!applicationFsScope().allows(path))
-    return Result<CheckedFolder>::failure("Ombrel cannot keep your tax workspace in " + path +
-                                          ". Choose a folder inside your home folder.");
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
-    return Result<CheckedFolder>::failure(path + " is a file, not a folder. Choose a folder for your tax workspace.");
+// The folder the command table has checked, with the workspace it may already hold.
+CheckedFolder workingFolder(const std::string& path) {
   CheckedFolder checked{path, std::nullopt};
   const WorkspaceStore existing(path);
   if (const auto document = existing.readDocument("taxpayer"); document.ok() && document.value() && document.value()->is_object())
     checked.taxpayer = *document.value();
-  return Result<CheckedFolder>::success(std::move(checked));
+  return checked;
 }
 
 Json describeFolder(const CheckedFolder& folder) {
@@ -111,23 +89,20 @@ std::string textOr(const Json& data, const char* key, const std::string& fallbac
 void registerOnboardingCommands(CommandTable& table) {
   // {path} -> {path (as it will be kept), existingWorkspace ({taxYear, filingStatus,
   // primaryName, mode} when the folder already holds a taxpayer document, otherwise null)}.
-  table.add("check_working_directory", {{"path"}}, [](const Json& args) {
-    const auto folder = checkWorkingFolder(args.at("path").get<std::string>());
-    if (!folder) return fail(folder.error());
-    return ok(describeFolder(*folder));
-  });
+  // The folder need not exist yet: nothing is created until onboarding completes.
+  table.add("check_working_directory", {{"path", ArgKind::FolderMayBeMissing}},
+            [](const CommandArgs& args) { return ok(describeFolder(workingFolder(args.path("path")))); });
 
   // {path} -> completes onboarding with a workspace that is already there, keeping its documents.
-  table.add("use_existing_workspace", {{"path"}}, [](const Json& args) {
-    const auto folder = checkWorkingFolder(args.at("path").get<std::string>());
-    if (!folder) return fail(folder.error());
-    if (!folder->taxpayer) return fail(folder->path + " does not hold a tax workspace yet.");
-    const Json& taxpayer = *folder->taxpayer;
+  table.add("use_existing_workspace", {{"path", ArgKind::Folder}}, [](const CommandArgs& args) {
+    const CheckedFolder folder = workingFolder(args.path("path"));
+    if (!folder.taxpayer) return fail(folder.path + " does not hold a tax workspace yet.");
+    const Json& taxpayer = *folder.taxpayer;
     const int taxYear = yearOf(taxpayer.value("taxYear", Json(nullptr)), currentYear() - 1);
     const std::string mode = textOr(taxpayer, "mode", "document-prep");
-    currentWorkspace().setRoot(folder->path);
-    appConfig().completeOnboarding(folder->path, mode, taxYear);
-    return ok(describeFolder(*folder));
+    currentWorkspace().setRoot(folder.path);
+    appConfig().completeOnboarding(folder.path, mode, taxYear);
+    return ok(describeFolder(folder));
   });
 
   // {path, password?, data} -> {status ("done", "needs-password", "failed"), data}: the
@@ -161,50 +136,58 @@ void registerOnboardingCommands(CommandTable& table) {
               return ok(Json{{"status", fill.status}, {"data", fill.data}});
             });
 
-  // {data} -> {workingDirectory, taxpayer, checklistPath, checklistSource ("ai" or
-  // "fallback")}. Writes the taxpayer document and the first checklist into the chosen
-  // folder, then marks onboarding complete. Any failure leaves the configuration as it was.
-  table.add("finish_onboarding", {{"data", ArgKind::Any}}, [](const Json& args) {
-    const Json& data = args.at("data");
-    if (!data.is_object()) return fail("invalid args `data` for command `finish_onboarding`: expected an object");
-    const auto folder = checkWorkingFolder(textOr(data, "workingDirectory", ""));
-    if (!folder) return fail(folder.error());
-    if (folder->taxpayer)
-      return fail(folder->path +
-                  " already holds a tax workspace. Go back to the Directory step and choose \"Use this workspace\", or pick "
-                  "another folder.");
-    if (const std::string reason = profileIncompleteReason(data); !reason.empty()) return fail(reason);
-    Json profile = data;
-    profile["workingDirectory"] = folder->path;
-    const int taxYear = yearOf(profile.value("taxYear", Json(nullptr)), currentYear() - 1);
-    profile["taxYear"] = taxYear;
-    const std::string mode = textOr(profile, "mode", "document-prep");
+  // {workingDirectory, data} -> {workingDirectory, taxpayer, checklistPath, checklistSource
+  // ("ai" or "fallback")}. Writes the taxpayer document and the first checklist into the
+  // chosen folder (made now if it does not exist yet), then marks onboarding complete. Any
+  // failure leaves the configuration as it was.
+  table.add(
+      "finish_onboarding", {{"workingDirectory", ArgKind::FolderMayBeMissing}, {"data", ArgKind::Object}},
+      [](const CommandArgs& args) {
+        const Json& data = args.json("data");
+        const CheckedFolder folder = workingFolder(args.path("workingDirectory"));
+        if (folder.taxpayer)
+          return fail(folder.path +
+                      " already holds a tax workspace. Go back to the Directory step and choose \"Use this workspace\", or pick "
+                      "another folder.");
+        if (const std::string reason = profileIncompleteReason(data); !reason.empty()) return fail(reason);
+        Json profile = data;
+        profile["workingDirectory"] = folder.path;
+        const int taxYear = yearOf(profile.value("taxYear", Json(nullptr)), currentYear() - 1);
+        profile["taxYear"] = taxYear;
+        const std::string mode = textOr(profile, "mode", "document-prep");
 
-    currentWorkspace().setRoot(folder->path);
-    const Json taxpayer = taxpayerDocumentFrom(profile);
-    if (const Status written = currentWorkspace().writeDocument("taxpayer", taxpayer); !written)
-      return fail("Could not save your profile: " + written.error());
+        currentWorkspace().setRoot(folder.path);
+        const Json taxpayer = taxpayerDocumentFrom(profile);
+        if (const Status written = currentWorkspace().writeDocument("taxpayer", taxpayer); !written)
+          return fail("Could not save your profile: " + written.error());
 
-    std::string checklist;
-    std::string source = "ai";
-    const CompletionResult reply = runCompletion(firstChecklistPrompt(profile));
-    if (reply.code == 0 && !trim(reply.standardOutput).empty()) {
-      checklist = reply.standardOutput;
-    } else {
-      appLog::info("onboarding", "No checklist from the AI provider; writing the standard checklist",
-                   Json{{"code", reply.code}, {"error", reply.standardError}});
-      checklist = fallbackChecklist(profile);
-      source = "fallback";
-    }
-    if (const Status written = writeChecklist(currentWorkspace(), taxYear, checklist); !written)
-      return fail("Could not save your checklist: " + written.error());
+        std::string checklist;
+        std::string source = "ai";
+        const CompletionResult reply = runCompletion(firstChecklistPrompt(profile));
+        if (reply.code == 0 && !trim(reply.standardOutput).empty()) {
+          checklist = reply.standardOutput;
+        } else {
+          appLog::info("onboarding", "No checklist from the AI provider; writing the standard checklist",
+                       Json{{"code", reply.code}, {"error", reply.standardError}});
+          checklist = fallbackChecklist(profile);
+          source = "fallback";
+        }
+        if (const Status written = writeChecklist(currentWorkspace(), taxYear, checklist); !written) {
+          // Without its checklist the folder is not a finished workspace: taking the profile back
+          // lets "Generate My Checklist" run again instead of finding a workspace there.
+          if (const auto profileFile = currentWorkspace().documentFilePath("taxpayer")) {
+            std::error_code ignored;
+            std::filesystem::remove(*profileFile, ignored);
+          }
+          return fail("Could not save your checklist: " + written.error());
+        }
 
-    appConfig().completeOnboarding(folder->path, mode, taxYear);
-    return ok(Json{{"workingDirectory", folder->path},
-                   {"taxpayer", taxpayer},
-                   {"checklistPath", currentWorkspace().checklistPath(taxYear)},
-                   {"checklistSource", source}});
-  });
+        appConfig().completeOnboarding(folder.path, mode, taxYear);
+        return ok(Json{{"workingDirectory", folder.path},
+                       {"taxpayer", taxpayer},
+                       {"checklistPath", currentWorkspace().checklistPath(taxYear)},
+                       {"checklistSource", source}});
+      });
 }
 
 }  // namespace ombrel

@@ -92,13 +92,17 @@ export function useOnboarding(onComplete: () => void) {
     setCompleting(true);
     setCompletionError(null);
     try {
-      const result = await invoke('finish_onboarding', { data: dataRef.current as unknown as Json });
+      const data = dataRef.current;
+      const result = await invoke('finish_onboarding', {
+        workingDirectory: data.workingDirectory.trim(),
+        data: data as unknown as Json,
+      });
       appLog.info('onboarding', 'Onboarding complete; checklist from', result.checklistSource);
       setCompleting(false);
       onComplete();
     } catch (error) {
       appLog.error('onboarding', 'Completion failed:', String(error));
-      setCompletionError(String(error));
+      setCompletionError(`Error: ${String(error)}`);
       setCompleting(false);
     }
   }, [onComplete]);

@@ -93,6 +93,9 @@ test('a checklist item opens its form, and the close button dismisses it', async
   await tool('open_item_detail', { item: 'W-2 from Acme Corp' });
   const panel = page.getByRole('complementary', { name: 'Detail' });
   await panel.getByRole('region', { name: 'W-2' }).getByLabel('Employer Name').waitFor();
+  await page.screenshot({ path: screenshotPath('detail-panel-checklist-item.png') });
+  const headings = await panel.getByRole('heading').allInnerTexts();
+  assert.deepEqual(headings.filter((name) => /W-2/.test(name)).length, 1, `the form named once: ${headings}`);
   await panel.getByRole('button', { name: 'Close detail panel' }).click();
   await panel.waitFor({ state: 'detached' });
   await page.close();

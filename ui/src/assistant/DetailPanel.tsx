@@ -22,14 +22,21 @@ function ViewPart({ component }: { component: ViewComponent }) {
   );
 }
 
+// A view of one card titled like the view itself shows that name once, on the card.
+function repeatsCardTitle(view: ViewDescription): boolean {
+  const title = (view.title ?? '').trim().toLowerCase();
+  const sameName = (name: unknown) => text(name).trim().toLowerCase() === title;
+  return view.components.length === 1 && sameName(view.components[0].props.title);
+}
+
 // The form view of a checklist item whose text names a document type; null when none does.
 async function checklistItemView(item: string): Promise<ViewDescription | null> {
   const match = await invoke('document_type_for_checklist_item', { text: item });
   if (!isRecord(match) || !isRecord(match.schema)) return null;
   const schema = match.schema;
+  // The form card carries the type's name as its own heading; the view adds no second one.
   return {
     layout: 'stack',
-    title: text(schema.name),
     components: [
       {
         type: 'FormCard',
@@ -96,7 +103,7 @@ export function DetailPanel() {
       {completed && <AlertCard props={{ severity: 'success', message: `Section “${completed}” marked complete` }} />}
       {view && (
         <div key={sequence} className="detail-view">
-          {view.title && <h3 className="detail-title">{view.title}</h3>}
+          {view.title && !repeatsCardTitle(view) && <h3 className="detail-title">{view.title}</h3>}
           <div className={`view-layout ${view.layout}`}>
             {view.components.map((component, index) => (
               <ViewPart key={component.key ?? `${component.type}-${index}`} component={component} />

@@ -42,12 +42,14 @@ function StepButtons({
   onBack,
   continueLabel = 'Continue',
   continueDisabled = false,
+  continueFocused = false,
   extra,
   backDisabled = false,
 }: {
   onBack?: () => void;
   continueLabel?: ReactNode;
   continueDisabled?: boolean;
+  continueFocused?: boolean;
   extra?: ReactNode;
   backDisabled?: boolean;
 }) {
@@ -60,7 +62,7 @@ function StepButtons({
       )}
       <span className="onboarding-buttons-gap" />
       {extra}
-      <button type="submit" className="primary" disabled={continueDisabled}>
+      <button type="submit" className="primary" disabled={continueDisabled} autoFocus={continueFocused}>
         {continueLabel}
       </button>
     </div>
@@ -160,7 +162,7 @@ function DirectoryStep({ wizard, onAdopted }: { wizard: OnboardingController; on
     setChecking(true);
     setRefusal(null);
     try {
-      const folder = await invoke('check_working_directory', { path: data.workingDirectory });
+      const folder = await invoke('check_working_directory', { path: data.workingDirectory.trim() });
       if (folder.existingWorkspace) {
         setExisting(folder);
         return;
@@ -214,12 +216,13 @@ function DirectoryStep({ wizard, onAdopted }: { wizard: OnboardingController; on
             value={data.workingDirectory}
             placeholder={DEFAULT_FOLDER_NOTE}
             spellCheck={false}
+            autoFocus
             onChange={(event) => choose(event.target.value)}
           />
         </label>
       )}
       <div className="onboarding-row">
-        <button type="button" onClick={() => void browse()} disabled={opening}>
+        <button type="button" onClick={() => void browse()} disabled={opening} autoFocus={dialogs.available()}>
           {opening ? 'Opening...' : 'Browse...'}
         </button>
         <button type="button" onClick={() => void chooseDefault()}>
@@ -267,7 +270,7 @@ function ImportStep({ wizard }: { wizard: OnboardingController }) {
         Upload a previous tax return and Ombrel will automatically fill in your filing profile. You can also skip this
         and enter your information manually.
       </p>
-      <button type="button" className="onboarding-drop" onClick={() => void choose()}>
+      <button type="button" className="onboarding-drop" onClick={() => void choose()} autoFocus>
         <span className="onboarding-drop-icon" aria-hidden="true">
           📄
         </span>
@@ -327,6 +330,7 @@ function ModeStep({ wizard }: { wizard: OnboardingController }) {
               type="button"
               role="radio"
               aria-checked={selected}
+              autoFocus={selected}
               className={`onboarding-card ${selected ? 'selected' : ''}`}
               onClick={() => setField('mode', mode.value)}
             >
@@ -394,6 +398,7 @@ function ConfirmStep({ wizard }: { wizard: OnboardingController }) {
         onBack={wizard.back}
         backDisabled={completing}
         continueDisabled={completing}
+        continueFocused
         continueLabel={
           completing ? (
             <>

@@ -37,6 +37,14 @@ function mergeUntouched(current: OnboardingData, before: OnboardingData, importe
   return merged as unknown as OnboardingData;
 }
 
+// The password field takes the focus when it appears, unless the user is typing into another
+// field meanwhile: their keys must not land in it.
+function focusUnlessBusyElsewhere(field: HTMLInputElement | null) {
+  const active = document.activeElement;
+  const typing = active instanceof HTMLInputElement || active instanceof HTMLTextAreaElement;
+  if (field && (!typing || field.closest('.onboarding-import')?.contains(active))) field.focus();
+}
+
 function ImportStatusArea({
   status,
   fileName,
@@ -104,7 +112,7 @@ function ImportStatusArea({
                 placeholder="Enter password"
                 aria-label="PDF password"
                 value={password}
-                autoFocus
+                ref={focusUnlessBusyElsewhere}
                 onChange={(event) => setPassword(event.target.value)}
                 onKeyDown={onKey}
               />
@@ -260,7 +268,7 @@ export function ProfileStep({ wizard, onOpenOcr }: { wizard: OnboardingControlle
 
       <label className="onboarding-field">
         What tax year are you filing for?
-        <select value={data.taxYear} onChange={(event) => setField('taxYear', Number(event.target.value))}>
+        <select value={data.taxYear} autoFocus onChange={(event) => setField('taxYear', Number(event.target.value))}>
           {years_.map((year) => (
             <option key={year} value={year}>
               {taxYearLabel(year)}

@@ -44,6 +44,7 @@ async function givePrograms({ home, env }) {
       '#!/bin/sh',
       '[ "$1" = --version ] && { echo "1.0.0 (Claude Code)"; exit 0; }',
       '[ -f "$HOME/ai-down" ] && { echo "model unavailable" >&2; exit 1; }',
+      'case "$6" in *slow-return*) sleep 2 ;; *unreadable-return*) exit 1 ;; esac',
       'case "$6" in',
       `*"personalized tax document checklist"*) printf '%s\\n' '${AI_CHECKLIST.replaceAll('\n', "' '")}' ;;`,
       `*) printf '%s\\n' '${profile}' ;;`,
@@ -246,7 +247,7 @@ test('folders: one outside the allowed places is refused with a reason; an exist
   await page.getByText('This folder already holds a tax workspace').waitFor();
   assert.equal(await page.getByRole('button', { name: 'Continue' }).isDisabled(), true);
   await shoot(page, '1-directory-existing');
-  await page.getByRole('button', { name: 'Use this workspace' }).click();
+  await page.keyboard.press('Enter'); // "Use this workspace" has the focus
   await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
   assert.equal(readFileSync(join(existing, 'data', 'taxpayer.json'), 'utf8'), kept);
   const config = configOnDisk();
@@ -366,5 +367,45 @@ test('a checklist that cannot be saved leaves the wizard on the confirm step wit
   await page.getByRole('navigation', { name: 'Main navigation' }).waitFor();
   assert.equal(JSON.parse(readFileSync(join(folder, 'data', 'taxpayer.json'), 'utf8')).primary.lastName, 'Blocked');
   assert.equal(configOnDisk().workingDirectory, folder);
+  await page.close();
+});
+
+test('a previous return shows its progress while the form stays usable; one that cannot be read offers another file and OCR', async () => {
+  writeFileSync(
+    join(home, 'slow-return.txt'),
+    `slow-return ${'Form 1040 for 2024, Bob and Ann Lee, New York. '.repeat(3)}`,
+  );
+  writeFileSync(join(home, 'unreadable-return.txt'), 'unreadable-return');
+  const { page } = await firstRun();
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await page.getByLabel('Folder path').fill(join(home, 'Imports'));
+  await page.getByRole('button', { name: 'Continue' }).click();
+  page.once('dialog', (dialog) => dialog.accept(join(home, 'slow-return.txt')));
+  await page.getByRole('button', { name: /Click to select your previous tax return/ }).click();
+  await page.getByRole('button', { name: 'Continue' }).click();
+
+  await page.getByText('Processing slow-return.txt...').waitFor();
+  await page.getByText('You can start filling in the form below while we extract data').waitFor();
+  await page.getByRole('group', { name: 'Primary taxpayer' }).getByLabel('Last name').fill('Typed');
+  await shoot(page, '3-profile-processing');
+  await page.getByText('Profile auto-filled from slow-return.txt').waitFor({ timeout: 30_000 });
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  assert.equal(await primary.getByLabel('First name').inputValue(), 'Bob');
+  assert.equal(await primary.getByLabel('Last name').inputValue(), 'Typed', 'what was typed meanwhile is kept');
+
+  await page.getByRole('button', { name: 'Back' }).click();
+  page.once('dialog', (dialog) => dialog.accept(join(home, 'unreadable-return.txt')));
+  await page.getByRole('button', { name: /Click to choose a different file/ }).click();
+  await page.getByText('unreadable-return.txt', { exact: true }).waitFor();
+  await page.getByRole('button', { name: 'Continue' }).click();
+  await page
+    .getByText("Couldn't extract from unreadable-return.txt — please fill in manually")
+    .waitFor({ timeout: 30_000 });
+  await page.getByText(/📸 Scanned PDFs need OCR support —/).waitFor();
+  assert.equal(await page.getByRole('button', { name: 'Try another' }).count(), 1);
+  assert.equal(await primary.getByLabel('First name').inputValue(), 'Bob', 'a failed import changes nothing');
+  await shoot(page, '3-profile-failed');
+  await page.getByRole('button', { name: 'Install' }).click();
+  await page.getByRole('dialog', { name: 'OCR Support' }).waitFor();
   await page.close();
 });

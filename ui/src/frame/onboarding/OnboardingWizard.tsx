@@ -243,7 +243,7 @@ function DirectoryStep({ wizard, onAdopted }: { wizard: OnboardingController; on
             {found.primaryName ? ` (${found.primaryName})` : ''}. Ombrel will keep it as it is: use it, or choose
             another folder.
           </p>
-          <button type="button" className="primary" onClick={() => void adopt()}>
+          <button type="button" className="primary" onClick={() => void adopt()} autoFocus>
             Use this workspace
           </button>
         </div>

@@ -152,6 +152,8 @@ TEST_P(OnboardingRefusals, NothingIsWrittenAndOnboardingStaysOpen) {
   std::filesystem::create_directories(home("Docs"));
   { std::ofstream(home("Docs/file.txt")) << "x"; }
   { std::ofstream(home("Taxes/Old/data/taxpayer.json")) << R"({"taxYear": 2023, "mode": "document-prep"})"; }
+  std::filesystem::create_directories(home("Taxes/Garbled/data"));
+  { std::ofstream(home("Taxes/Garbled/data/taxpayer.json")) << R"({"taxYear": 2023, "primary": {"firstN)"; }
 
   const auto finished = table().invoke("finish_onboarding", finishing(folder, GetParam().change));
   ASSERT_FALSE(finished.ok());
@@ -161,19 +163,21 @@ TEST_P(OnboardingRefusals, NothingIsWrittenAndOnboardingStaysOpen) {
   EXPECT_NE(config().value("onboarded", false), true);
   EXPECT_FALSE(std::filesystem::exists(folder + "/data/2024-checklist.md"));
   EXPECT_EQ(readFile(home("Taxes/Old/data/taxpayer.json")), R"({"taxYear": 2023, "mode": "document-prep"})");
+  EXPECT_EQ(readFile(home("Taxes/Garbled/data/taxpayer.json")), R"({"taxYear": 2023, "primary": {"firstN)");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, OnboardingRefusals,
-    ::testing::Values(RefusalCase{"BlankFolder", "   ", Json::object(), "No folder was given"},
-                      RefusalCase{"RelativeFolder", "Taxes/2025", Json::object(), "\"Taxes/2025\" is not a full path"},
-                      RefusalCase{"OutsideTheScope", "OUT/Taxes", Json::object(), "is outside the folders Ombrel may use"},
-                      RefusalCase{"AFileNotAFolder", "~/Docs/file.txt", Json::object(), "is a file, not a folder"},
-                      RefusalCase{"BelowAFile", "~/Docs/file.txt/2025", Json::object(), "lies inside the file"},
-                      RefusalCase{"ExistingWorkspaceKept", "~/Taxes/Old", Json::object(),
-                                  "~/Taxes/Old already holds a tax workspace."},
-                      RefusalCase{"JointWithoutSpouse", "~/Taxes/New", Json{{"filingStatus", "mfj"}, {"spouseFirstName", ""}},
-                                  "Enter the spouse's first and last name."}),
+    ::testing::Values(
+        RefusalCase{"BlankFolder", "   ", Json::object(), "No folder was given"},
+        RefusalCase{"RelativeFolder", "Taxes/2025", Json::object(), "\"Taxes/2025\" is not a full path"},
+        RefusalCase{"OutsideTheScope", "OUT/Taxes", Json::object(), "is outside the folders Ombrel may use"},
+        RefusalCase{"AFileNotAFolder", "~/Docs/file.txt", Json::object(), "is a file, not a folder"},
+        RefusalCase{"BelowAFile", "~/Docs/file.txt/2025", Json::object(), "lies inside the file"},
+        RefusalCase{"ExistingWorkspaceKept", "~/Taxes/Old", Json::object(), "~/Taxes/Old already holds a tax workspace."},
+        RefusalCase{"UnreadableProfileKept", "~/Taxes/Garbled", Json::object(), "~/Taxes/Garbled already holds a tax workspace."},
+        RefusalCase{"JointWithoutSpouse", "~/Taxes/New", Json{{"filingStatus", "mfj"}, {"spouseFirstName", ""}},
+                    "Enter the spouse's first and last name."}),
     [](const auto& info) { return info.param.situation; });
 
 TEST_F(OnboardingCommands, AChecklistThatCannotBeSavedLeavesNoHalfWorkspaceAndCanBeRetried) {

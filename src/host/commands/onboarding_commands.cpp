@@ -51,15 +51,21 @@ int yearOf(const Json& value, int fallback) {
 
 struct CheckedFolder {
   std::string path;
-  std::optional<Json> taxpayer;  // the taxpayer document of a workspace already there
+  // The taxpayer document of a workspace already there; an empty object when the file is there
+  // but cannot be read, which is still the user's and is never written over.
+  std::optional<Json> taxpayer;
 };
 
 // The folder the command table has checked, with the workspace it may already hold.
 CheckedFolder workingFolder(const std::string& path) {
   CheckedFolder checked{path, std::nullopt};
   const WorkspaceStore existing(path);
-  if (const auto document = existing.readDocument("taxpayer"); document.ok() && document.value() && document.value()->is_object())
-    checked.taxpayer = *document.value();
+  const auto reading = existing.readDocumentReporting("taxpayer");
+  if (!reading) return checked;
+  if (reading->value && reading->value->is_object())
+    checked.taxpayer = *reading->value;
+  else if (reading->value || !reading->problem.empty())
+    checked.taxpayer = Json::object();
   return checked;
 }
 

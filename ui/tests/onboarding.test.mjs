@@ -220,6 +220,10 @@ test('a saved draft at the profile step: Resume brings it back; Start over begin
   await dialog.getByRole('button', { name: 'Start over' }).click();
   await heading(page, 'Welcome to Ombrel');
   await until(() => configOnDisk().onboardingDraft === null, 'the draft removed');
+  await page.waitForTimeout(1500); // longer than the draft's wait: starting over writes no new draft
+  assert.equal(configOnDisk().onboardingDraft, null);
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await until(() => configOnDisk().onboardingDraft?.step === 'directory', 'a change is saved again');
   await page.close();
 });
 

@@ -19,6 +19,10 @@ interface Draft {
   updatedAt?: string;
 }
 
+function draftKey(step: number, data: OnboardingData): string {
+  return JSON.stringify([step, data]);
+}
+
 export function useOnboarding(onComplete: () => void) {
   const [step, setStep] = useState(0);
   const [data, setData] = useState<OnboardingData>(() => initialOnboardingData());
@@ -28,6 +32,9 @@ export function useOnboarding(onComplete: () => void) {
   const [draftChecked, setDraftChecked] = useState(false);
   const dataRef = useRef(data);
   dataRef.current = data;
+  // What the saved draft (or, before any save, the untouched wizard) holds: a draft is written
+  // only for a change, so opening the wizard or starting over leaves no draft behind.
+  const savedDraft = useRef(draftKey(0, data));
 
   // Start-up draft check, once.
   useEffect(() => {
@@ -59,7 +66,10 @@ export function useOnboarding(onComplete: () => void) {
   // Draft auto-save, 500 ms after the last change of the step or the data.
   useEffect(() => {
     if (!draftChecked || resumePrompt || completing) return undefined;
+    const key = draftKey(step, data);
+    if (key === savedDraft.current) return undefined;
     const timer = setTimeout(() => {
+      savedDraft.current = key;
       invoke('save_onboarding_draft', { step: STEPS[step].id, data: data as unknown as Json }).catch((error: unknown) =>
         appLog.error('useOnboarding', 'Draft save failed:', String(error)),
       );
@@ -76,6 +86,7 @@ export function useOnboarding(onComplete: () => void) {
 
   const acceptResume = useCallback(() => {
     if (!resumePrompt) return;
+    savedDraft.current = draftKey(resumePrompt.step, resumePrompt.data);
     setData(resumePrompt.data);
     setStep(resumePrompt.step);
     setResumePrompt(null);

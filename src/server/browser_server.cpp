@@ -2,14 +2,19 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <httplib.h>
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -31,8 +36,8 @@ constexpr const char* kTokenCookie = "ombrel_token";
 constexpr const char* kHost = "127.0.0.1";
 constexpr auto kKeepAliveInterval = std::chrono::seconds(15);
 constexpr std::size_t kMaxQueuedEvents = 10'000;  // a stalled page cannot grow the host's memory
-// cpp-httplib gives every connection a worker for its whole life, idle keep-alive and open
-// event streams included; its default of 8 let eight idle sockets or eight open /events
+// cpp-httplib gives every connection a worker for its whole life, a slow sender's and an open
+// event stream's included; its default of 8 let eight idle sockets or eight open /events
 // streams block every call. Workers are threads that sleep until a connection comes, so many
 // cost little.
 constexpr std::size_t kWorkerThreads = 96;
@@ -43,7 +48,11 @@ constexpr std::size_t kMaxEventStreams = 16;
 constexpr std::size_t kMaxBodyBytes = 64u << 20;
 constexpr time_t kReadTimeoutSeconds = 10;
 constexpr time_t kWriteTimeoutSeconds = 10;
-constexpr time_t kKeepAliveSeconds = 5;
+// The request line and headers of one request: larger, or slower to arrive, and the connection
+// is dropped. The library reads a line until its end however long it is, so a line of hundreds
+// of megabytes (no token needed) grew the process by as much.
+constexpr std::size_t kMaxRequestHeadBytes = 64u << 10;
+constexpr auto kRequestHeadDeadline = std::chrono::seconds(30);
 
 // The library listens with a backlog of 5, fixed when it was compiled, so a burst of parallel
 // calls overflowed the queue and lost connections. Listening again on the bound socket with
@@ -103,6 +112,110 @@ std::string cookieValue(const std::string& header, const std::string& name) {
   return "";
 }
 
+// A connection's socket as the library reads and writes it, guarding the request head: at most
+// kMaxRequestHeadBytes until the blank line that ends it, within kRequestHeadDeadline. The body
+// that follows is bounded by the library's payload limit (and refused unread when its declared
+// length is larger). Reads and writes wait at most the read and write timeouts.
+class GuardedSocketStream final : public httplib::Stream {
+ public:
+  explicit GuardedSocketStream(int fd) : m_fd(fd), m_start(std::chrono::steady_clock::now()) {}
+
+  bool is_readable() const override { return m_next < m_filled || waitFor(POLLIN, kReadTimeoutSeconds); }
+  bool is_writable() const override { return waitFor(POLLOUT, kWriteTimeoutSeconds); }
+
+  ssize_t read(char* ptr, size_t size) override {
+    if (m_next == m_filled) {
+      if (!waitFor(POLLIN, kReadTimeoutSeconds)) return -1;
+      ssize_t got;
+      do {
+        got = ::recv(m_fd, m_buffer, sizeof m_buffer, 0);
+      } while (got < 0 && errno == EINTR);
+      if (got <= 0) return got;
+      m_next = 0;
+      m_filled = static_cast<std::size_t>(got);
+    }
+    std::size_t count = std::min(size, m_filled - m_next);
+    if (!m_headDone) {
+      // Hand out the head byte by byte up to its end, so its size and time are counted exactly.
+      if (m_headBytes >= kMaxRequestHeadBytes || std::chrono::steady_clock::now() - m_start > kRequestHeadDeadline) return -1;
+      count = std::min(count, kMaxRequestHeadBytes - m_headBytes);
+      for (std::size_t i = 0; i < count; ++i) {
+        m_tail = (m_tail << 8) | static_cast<unsigned char>(m_buffer[m_next + i]);
+        if ((m_tail & 0xFFFFFFFFu) == 0x0D0A0D0Au) {
+          count = i + 1;
+          m_headDone = true;
+          break;
+        }
+      }
+      m_headBytes += count;
+    }
+    std::memcpy(ptr, m_buffer + m_next, count);
+    m_next += count;
+    return static_cast<ssize_t>(count);
+  }
+
+  ssize_t write(const char* ptr, size_t size) override {
+    if (!waitFor(POLLOUT, kWriteTimeoutSeconds)) return -1;
+    ssize_t sent;
+    do {
+      sent = ::send(m_fd, ptr, size, MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    return sent;
+  }
+
+  void get_remote_ip_and_port(std::string& ip, int& port) const override { address(::getpeername, ip, port); }
+  void get_local_ip_and_port(std::string& ip, int& port) const override { address(::getsockname, ip, port); }
+  socket_t socket() const override { return m_fd; }
+
+ private:
+  bool waitFor(short events, time_t seconds) const {
+    pollfd entry{m_fd, events, 0};
+    int ready;
+    do {
+      ready = ::poll(&entry, 1, static_cast<int>(seconds * 1000));
+    } while (ready < 0 && errno == EINTR);
+    return ready > 0 && (entry.revents & (events | POLLHUP | POLLERR)) != 0;
+  }
+
+  void address(int (*query)(int, sockaddr*, socklen_t*), std::string& ip, int& port) const {
+    sockaddr_in peer{};
+    socklen_t length = sizeof peer;
+    char text[INET_ADDRSTRLEN] = "";
+    if (query(m_fd, reinterpret_cast<sockaddr*>(&peer), &length) == 0 && peer.sin_family == AF_INET &&
+        ::inet_ntop(AF_INET, &peer.sin_addr, text, sizeof text)) {
+      ip = text;
+      port = ntohs(peer.sin_port);
+    }
+  }
+
+  int m_fd;
+  std::chrono::steady_clock::time_point m_start;
+  char m_buffer[4096];
+  std::size_t m_next = 0;
+  std::size_t m_filled = 0;
+  std::size_t m_headBytes = 0;
+  std::uint64_t m_tail = 0;
+  bool m_headDone = false;
+};
+
+// The library's server with each connection read through a GuardedSocketStream. A connection
+// carries one request: a request refused before its body was read leaves that body unread, and
+// the library would otherwise take it for the start of the next request.
+class GuardedServer final : public httplib::Server {
+ private:
+  bool process_and_close_socket(socket_t sock) override {
+    bool closed = false;
+    bool handled = false;
+    {
+      GuardedSocketStream stream(sock);
+      handled = process_request(stream, true, closed, nullptr);
+    }
+    ::shutdown(sock, SHUT_RDWR);
+    ::close(sock);
+    return handled;
+  }
+};
+
 // One connected page's pending host events.
 struct EventClient {
   std::mutex mutex;
@@ -150,7 +263,7 @@ struct BrowserServer::Impl {
   std::string token;
   std::string policy;
   std::string liveEndpoint;
-  httplib::Server server;
+  GuardedServer server;
   int port = 0;
   std::atomic<bool> stopping{false};
 
@@ -214,14 +327,12 @@ struct BrowserServer::Impl {
     server.set_payload_max_length(kMaxBodyBytes);
     server.set_read_timeout(kReadTimeoutSeconds, 0);
     server.set_write_timeout(kWriteTimeoutSeconds, 0);
-    server.set_keep_alive_timeout(kKeepAliveSeconds);
 
     // Runs once the headers are in and before any body is read: a request from elsewhere, or a
     // call without the token, is answered without reading (or holding memory for) its body.
     server.set_pre_routing_handler([this](const httplib::Request& request, httplib::Response& response) {
       const auto refuseAndClose = [&](int status, const std::string& text) {
-        refuse(response, status, text);
-        response.set_header("Connection", "close");
+        refuse(response, status, text);  // and the connection closes, its body unread
         return httplib::Server::HandlerResponse::Handled;
       };
       if (!fromThisServer(request)) return refuseAndClose(403, "Forbidden: requests must come from Ombrel's own page");

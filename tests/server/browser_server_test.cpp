@@ -157,6 +157,20 @@ class RawConnection {
     if (m_fd >= 0) ::close(m_fd);
   }
   bool send(const std::string& bytes) { return m_fd >= 0 && ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) >= 0; }
+  // Sends `filler` until the server stops taking it (closes, or reads no more for 5 seconds) or
+  // `limit` bytes went; the bytes that went.
+  std::size_t sendUntilRefused(char filler, std::size_t limit) {
+    timeval timeout{5, 0};
+    ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    const std::string chunk(64u << 10, filler);
+    std::size_t sent = 0;
+    while (sent < limit) {
+      const ssize_t n = ::send(m_fd, chunk.data(), chunk.size(), MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+    return sent;
+  }
   // The status line of the answer ("HTTP/1.1 413 Payload Too Large"), or "" when none came.
   std::string statusLine() {
     std::string answer;
@@ -196,6 +210,29 @@ TEST_F(BrowserServerTest, ABodyIsRefusedBeforeItIsReadWithoutTheTokenOrPastTheCa
     ASSERT_TRUE(connection.send(postHeaders(m_port, row.token ? m_server.token() : "", row.length))) << row.situation;
     EXPECT_EQ(connection.statusLine(), row.status) << row.situation;
   }
+}
+
+// The library reads a request line to its end however long it is, and took the unread body of a
+// refused call for the next request's line: either grew the process by every byte sent, with no
+// token needed. A head past its limit ends the connection, and so does a refused call.
+TEST_F(BrowserServerTest, AnEndlessRequestHeadOrARefusedBodyIsNotReadOn) {
+  struct Row {
+    const char* situation;
+    std::string start;
+  };
+  constexpr std::size_t kOffered = 64u << 20;
+  for (const Row& row : {Row{"a request line that never ends", "POST /invoke/echo?"},
+                         Row{"a header that never ends", "GET / HTTP/1.1\r\nX-Filler: "},
+                         Row{"the body of a call without the token", postHeaders(m_port, "", kOffered)}}) {
+    RawConnection connection(m_port);
+    ASSERT_TRUE(connection.send(row.start)) << row.situation;
+    // Kernel buffers take a few megabytes whatever the server does; the rest must be refused.
+    EXPECT_LT(connection.sendUntilRefused('x', kOffered), kOffered / 4) << row.situation;
+  }
+  httplib::Client client("127.0.0.1", m_port);
+  const auto response = client.Post("/invoke/echo", withToken(), R"({"text": "still here"})", "application/json");
+  ASSERT_TRUE(response);
+  EXPECT_EQ(response->body, R"({"echo":"still here"})");
 }
 
 TEST_F(BrowserServerTest, ADeeplyNestedBodyIsRefusedWithTheReason) {

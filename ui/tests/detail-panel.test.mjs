@@ -94,8 +94,19 @@ test('a checklist item opens its form, and the close button dismisses it', async
   const panel = page.getByRole('complementary', { name: 'Detail' });
   await panel.getByRole('region', { name: 'W-2' }).getByLabel('Employer Name').waitFor();
   await page.screenshot({ path: screenshotPath('detail-panel-checklist-item.png') });
-  const headings = await panel.getByRole('heading').allInnerTexts();
-  assert.deepEqual(headings.filter((name) => /W-2/.test(name)).length, 1, `the form named once: ${headings}`);
+  const namedOnce = async () => {
+    const headings = await panel.getByRole('heading').allInnerTexts();
+    assert.equal(headings.filter((name) => /W-2/.test(name)).length, 1, `the form named once: ${headings}`);
+  };
+  await namedOnce();
+  // A view titled with the form's own name, whose card learns that name from the catalogue.
+  await tool('render_view', {
+    title: 'W-2 Wage and Tax Statement',
+    components: [{ type: 'FormCard', props: { schemaId: 'w2', dataKey: 'income/w2-acme' } }],
+  });
+  await panel.getByRole('heading', { name: 'W-2 Wage and Tax Statement' }).waitFor();
+  await panel.getByRole('region', { name: 'W-2' }).getByLabel('Employer Name').waitFor();
+  await namedOnce();
   await panel.getByRole('button', { name: 'Close detail panel' }).click();
   await panel.waitFor({ state: 'detached' });
   await page.close();

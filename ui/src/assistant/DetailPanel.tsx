@@ -8,6 +8,7 @@ import { ErrorBoundary } from '../frame/ErrorBoundary';
 import { DISMISS_VIEW, eventBus, ITEM_SELECTED, RENDER_VIEW, SECTION_COMPLETE } from '../frame/eventBus';
 import { AlertCard, viewComponents } from './viewCards';
 import { isRecord, readViewDescription, text, type ViewComponent, type ViewDescription } from './viewDescription';
+import { ViewTitleContext } from './viewTitle';
 import './DetailPanel.css';
 
 function ViewPart({ component }: { component: ViewComponent }) {
@@ -20,13 +21,6 @@ function ViewPart({ component }: { component: ViewComponent }) {
       <Render props={component.props} />
     </ErrorBoundary>
   );
-}
-
-// A view of one card titled like the view itself shows that name once, on the card.
-function repeatsCardTitle(view: ViewDescription): boolean {
-  const title = (view.title ?? '').trim().toLowerCase();
-  const sameName = (name: unknown) => text(name).trim().toLowerCase() === title;
-  return view.components.length === 1 && sameName(view.components[0].props.title);
 }
 
 // The form view of a checklist item whose text names a document type; null when none does.
@@ -103,12 +97,14 @@ export function DetailPanel() {
       {completed && <AlertCard props={{ severity: 'success', message: `Section “${completed}” marked complete` }} />}
       {view && (
         <div key={sequence} className="detail-view">
-          {view.title && !repeatsCardTitle(view) && <h3 className="detail-title">{view.title}</h3>}
-          <div className={`view-layout ${view.layout}`}>
-            {view.components.map((component, index) => (
-              <ViewPart key={component.key ?? `${component.type}-${index}`} component={component} />
-            ))}
-          </div>
+          {view.title && <h3 className="detail-title">{view.title}</h3>}
+          <ViewTitleContext.Provider value={view.title ?? ''}>
+            <div className={`view-layout ${view.layout}`}>
+              {view.components.map((component, index) => (
+                <ViewPart key={component.key ?? `${component.type}-${index}`} component={component} />
+              ))}
+            </div>
+          </ViewTitleContext.Provider>
         </div>
       )}
     </aside>

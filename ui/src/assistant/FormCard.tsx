@@ -5,6 +5,7 @@ import { useEffect, useRef, useState } from 'react';
 import { invoke, type Json } from '../bridge';
 import { eventBus, FILL_FIELD } from '../frame/eventBus';
 import { isRecord, readFieldFill, records, text } from './viewDescription';
+import { useRepeatsViewTitle } from './viewTitle';
 
 interface FormField {
   name: string;
@@ -55,6 +56,7 @@ export function FormCard({ props }: { props: Record<string, unknown> }) {
   const [values, setValues] = useState<Record<string, unknown>>(() => (isRecord(props.data) ? props.data : {}));
   const [status, setStatus] = useState<Status>({ kind: 'idle' });
   const inputs = useRef(new Map<string, HTMLElement>());
+  const repeatsViewTitle = useRepeatsViewTitle(title);
 
   // The type's fields from the catalogue when the view names a type but brings no fields.
   useEffect(() => {
@@ -121,7 +123,7 @@ export function FormCard({ props }: { props: Record<string, unknown> }) {
 
   return (
     <section className="view-card form-view" aria-label={title || 'Form'}>
-      {title && <h3>{title}</h3>}
+      {title && !repeatsViewTitle && <h3>{title}</h3>}
       {description && <p className="muted">{description}</p>}
       <form
         noValidate

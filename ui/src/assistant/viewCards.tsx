@@ -4,6 +4,7 @@ import type { ReactNode } from 'react';
 import { eventBus, NAVIGATE_TO } from '../frame/eventBus';
 import { FormCard } from './FormCard';
 import { isRecord, records, text } from './viewDescription';
+import { useRepeatsViewTitle } from './viewTitle';
 
 type Props = Record<string, unknown>;
 
@@ -14,9 +15,10 @@ function shown(value: unknown): string {
 }
 
 function Card({ title, className, children }: { title?: string; className?: string; children: ReactNode }) {
+  const repeated = useRepeatsViewTitle(title ?? '');
   return (
     <section className={`view-card ${className ?? ''}`} aria-label={title || undefined}>
-      {title && <h3>{title}</h3>}
+      {title && !repeated && <h3>{title}</h3>}
       {children}
     </section>
   );

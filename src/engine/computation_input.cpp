@@ -379,6 +379,7 @@ void describe(V& v, Distribution1099R& r) {
   v.number("fedWithholding", r.fedWithholding, kNonNegative);
   v.flag("isRothQualified", r.isRothQualified);
   v.flag("iraSepSimple", r.iraSepSimple);
+  v.flag("isSpouse", r.isSpouse);
 }
 
 template <class V>

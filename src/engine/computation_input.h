@@ -277,6 +277,8 @@ struct Distribution1099R {
   bool isRothQualified = false;
   // Box 7's IRA/SEP/SIMPLE check box: the distribution belongs on Form 1040 line 4, not line 5.
   bool iraSepSimple = false;
+  // The spouse received it: an early-distribution tax goes on the spouse's own Form 5329.
+  bool isSpouse = false;
 };
 
 struct DepreciableAsset {

@@ -466,7 +466,7 @@ class Assembler {
       // (The exact name: step 16 reads exactly "income/1099-b", so a "1099-B" list stays here.)
       if (name == "1099-b") m_broker = *document;
       if (name == "w2g") m_winnings = *document;
-      if (name == "1099-b" && document->is_array()) continue;
+      if (name == "1099-b" && isBrokerList(*document)) continue;
       const std::string path = "income/" + name;
       for (const Json& row : Documents::rowsOf(std::move(document))) {
         if (!row.is_object()) continue;
@@ -599,6 +599,7 @@ class Assembler {
     putOptional(out, "fedWithholding", optionalNumber(field(row, "fedWithholding")));
     out["isRothQualified"] = flag(field(row, "isRothQualified"));
     out["iraSepSimple"] = flag(field(row, "iraSepSimple"));
+    if (flag(field(row, "isSpouse"))) out["isSpouse"] = true;
     return out;
   }
 
@@ -754,11 +755,29 @@ class Assembler {
   // 8. Schedule C businesses.
   void assembleScheduleC() {
     // Each expense key of the business record and the line of Schedule C Part II it belongs on.
-    constexpr std::pair<std::string_view, std::string_view> kExpenseKeys[] = {
-        {"advertising", "8"}, {"carExpenses", "9"},    {"commissions", "10"}, {"contractLabor", "11"}, {"depreciation", "13"},
-        {"insurance", "15"},  {"interest", "16b"},     {"legal", "17"},       {"officeExpense", "18"}, {"rent", "20b"},
-        {"repairs", "21"},    {"supplies", "22"},      {"taxes", "23"},       {"travel", "24a"},       {"meals", "24b"},
-        {"utilities", "25"},  {"otherExpenses", "27a"}};
+    constexpr std::pair<std::string_view, std::string_view> kExpenseKeys[] = {{"advertising", "8"},
+                                                                              {"carExpenses", "9"},
+                                                                              {"commissions", "10"},
+                                                                              {"contractLabor", "11"},
+                                                                              {"depletion", "12"},
+                                                                              {"depreciation", "13"},
+                                                                              {"employeeBenefits", "14"},
+                                                                              {"insurance", "15"},
+                                                                              {"mortgageInterest", "16a"},
+                                                                              {"interest", "16b"},
+                                                                              {"legal", "17"},
+                                                                              {"officeExpense", "18"},
+                                                                              {"pensionPlans", "19"},
+                                                                              {"vehicleRent", "20a"},
+                                                                              {"rent", "20b"},
+                                                                              {"repairs", "21"},
+                                                                              {"supplies", "22"},
+                                                                              {"taxes", "23"},
+                                                                              {"travel", "24a"},
+                                                                              {"meals", "24b"},
+                                                                              {"utilities", "25"},
+                                                                              {"wages", "26"},
+                                                                              {"otherExpenses", "27a"}};
     Json businesses = Json::array();
     std::vector<Json> rows = m_docs.rows("income/schedule-c");
     for (Json& row : legacyRows("expenses", {"schedule-c"})) rows.push_back(std::move(row));
@@ -1227,9 +1246,12 @@ class Assembler {
   // 16. Broker transactions with wash-sale and market-discount detail.
   void assemble1099B() {
     const auto& document = m_broker;
-    if (!document) return;
-    const Json* list = document->is_array() ? &*document : field(*document, "transactions");
-    if (!list || !list->is_array()) return;
+    if (!document || !isBrokerList(*document)) return;
+    // One sale saved on its own (the entry screen's single form) is a list of one.
+    const Json single = Json::array({*document});
+    const Json* transactions = field(*document, "transactions");
+    const Json* list = document->is_array() ? &*document : transactions ? transactions : &single;
+    if (!list->is_array()) return;
     Json out = Json::array();
     for (const Json& row : *list) {
       if (!row.is_object()) continue;
@@ -1246,12 +1268,23 @@ class Assembler {
       putOptional(entry, "accruedMarketDiscount", optionalNumber(field(row, "accruedMarketDiscount")));
       putOptional(entry, "washSaleLossDisallowed", optionalNumber(field(row, "washSaleLossDisallowed")));
       entry["term"] = termOf(row);
+      // Box 12: basis reported to the IRS. The entry screen asks the other way round, so an
+      // unchecked box keeps the usual case (a covered security).
       const Json* covered = field(row, "covered");
-      entry["covered"] = !(covered && covered->is_boolean() && !covered->get<bool>());
+      entry["covered"] = !(covered && covered->is_boolean() && !covered->get<bool>()) && !flag(field(row, "basisNotReported"));
       putOptional(entry, "federalWithholding", optionalNumber(field(row, "federalWithholding")));
       out.push_back(std::move(entry));
     }
     if (!out.empty()) m_out["form1099BTransactions"] = std::move(out);
+  }
+
+  // The broker document read as 1099-B transactions: a list of sales, an object holding one
+  // under "transactions", or one sale on its own.
+  static bool isBrokerList(const Json& document) {
+    if (document.is_array()) return true;
+    if (!document.is_object()) return false;
+    const Json* transactions = field(document, "transactions");
+    return transactions ? transactions->is_array() : document.contains("proceeds") || document.contains("costBasis");
   }
 
   // Box 2 of the 1099-B. Without it a sale is long-term, unless the row itself says it is

@@ -14,7 +14,7 @@ Json recordJson(const Form8995Record& record) {
   return out;
 }
 
-Json recordJson(const ScheduleDSummary& d) {
+Json recordJson(const ScheduleDOutput& d) {
   return {{"netCapitalGainOrLoss", d.netCapitalGainOrLoss},
           {"netLongTerm", d.netLongTerm},
           {"deductibleLoss", d.deductibleLoss},
@@ -45,7 +45,7 @@ Json recordJson(const ScheduleHSummary& h) {
           {"totalHouseholdEmploymentTax", h.totalHouseholdEmploymentTax}};
 }
 
-Json recordJson(const Form4797Summary& f) {
+Json recordJson(const Form4797Output& f) {
   return {{"ordinaryIncomeRecapture", f.ordinaryIncomeRecapture},
           {"section1231Gain", f.section1231Gain},
           {"section1231OrdinaryFromLookback", f.section1231OrdinaryFromLookback},
@@ -135,9 +135,7 @@ Json toJson(const TaxComputationResult& result) {
                            {"totalCredit", result.schedule8812->totalCredit}};
   }
   if (result.form1099R) {
-    out["form1099R"] = {{"totalTaxable", result.form1099R->totalTaxable},
-                        {"earlyWithdrawalPenalty", result.form1099R->earlyWithdrawalPenalty},
-                        {"totalWithholding", result.form1099R->totalWithholding}};
+    out["form1099R"] = toJson(*result.form1099R);
   }
   if (result.energyCredits) out["energyCredits"] = *result.energyCredits;
   if (result.unusedCleanEnergyCarryforward) out["unusedCleanEnergyCarryforward"] = *result.unusedCleanEnergyCarryforward;

@@ -8,23 +8,17 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/calculators/form1099r.h"
+#include "engine/calculators/form4797.h"
 #include "engine/calculators/form7206.h"
 #include "engine/calculators/form8995.h"
 #include "engine/calculators/schedule_c.h"
+#include "engine/calculators/schedule_d.h"
 #include "engine/calculators/schedule_e.h"
 #include "engine/calculators/schedule_se.h"
 #include "engine/line_item.h"
 
 namespace ombrel {
-
-struct ScheduleDSummary {
-  double netCapitalGainOrLoss = 0;
-  double netLongTerm = 0;
-  double deductibleLoss = 0;  // a magnitude, after the married-filing-separately limit
-  double carryoverToNextYear = 0;
-  double stCarryoverToNextYear = 0;
-  double ltCarryoverToNextYear = 0;
-};
 
 struct HsaSummary {
   double deductibleContribution = 0;
@@ -66,16 +60,6 @@ struct Form4562Summary {
   double totalDepreciation = 0;
 };
 
-struct Form4797Summary {
-  double ordinaryIncomeRecapture = 0;
-  double section1231Gain = 0;
-  double section1231OrdinaryFromLookback = 0;
-  double unrecaptured1250Gain = 0;
-  double ordinaryLoss = 0;
-  double totalGainLoss = 0;
-  double remainingNonrecaptured1231Losses = 0;
-};
-
 struct ScheduleBSummary {
   double totalInterest = 0;
   double totalDividends = 0;
@@ -89,12 +73,6 @@ struct Schedule8812Summary {
   double totalCredit = 0;
 };
 
-struct Form1099RSummary {
-  double totalTaxable = 0;
-  double earlyWithdrawalPenalty = 0;
-  double totalWithholding = 0;
-};
-
 struct TaxComputationResult {
   std::string form = "Form 1040";
   LineItems lineItems;       // in computing order; identifiers may repeat
@@ -105,10 +83,12 @@ struct TaxComputationResult {
   double taxableIncome = 0;  // line 15
   bool isItemized = false;
   std::string rulesVersion;
-  std::optional<ScheduleCOutput> scheduleC;             // at least one business (a 1099-NEC counts)
-  std::optional<ScheduleEOutput> scheduleE;             // at least one rental property
-  std::optional<SelfEmploymentTaxOutput> scheduleSE;    // self-employment tax is positive
-  std::optional<ScheduleDSummary> scheduleD;            // Schedule D was computed
+  std::optional<ScheduleCOutput> scheduleC;           // at least one business (a 1099-NEC counts)
+  std::optional<ScheduleEOutput> scheduleE;           // at least one rental property
+  std::optional<SelfEmploymentTaxOutput> scheduleSE;  // self-employment tax is positive
+  // Schedule D was computed; its deductible loss after the married-filing-separately limit.
+  // Written with the six totals only: the Form 8949 rows stay for the printed forms.
+  std::optional<ScheduleDOutput> scheduleD;
   std::optional<double> amt;                            // when positive
   std::optional<double> niit;                           // when positive
   std::optional<double> qbi;                            // QBI deduction, when positive
@@ -120,12 +100,13 @@ struct TaxComputationResult {
   std::optional<Form8582Summary> form8582;              // at least one rental property
   std::optional<ScheduleHSummary> scheduleH;            // household employees
   std::optional<Form4562Summary> form4562;              // depreciable assets
-  std::optional<Form4797Summary> form4797;              // business-property sales
+  std::optional<Form4797Output> form4797;               // business-property sales; written without the sales
   std::optional<double> cleanVehicleCredit;             // when positive
   std::optional<double> scheduleRCredit;                // when positive
   std::optional<ScheduleBSummary> scheduleB;            // Schedule B was computed
   std::optional<Schedule8812Summary> schedule8812;      // the child or other-dependent credit was computed
-  std::optional<Form1099RSummary> form1099R;            // 1099-R distributions
+  // 1099-R distributions; written with `totalTaxable`, `earlyWithdrawalPenalty`, `totalWithholding`.
+  std::optional<RetirementDistributionsOutput> form1099R;
   std::optional<double> energyCredits;                  // total residential energy credit, when positive
   std::optional<double> unusedCleanEnergyCarryforward;  // when positive
   std::optional<double> homeOfficeDeduction;            // total home-office deduction, when positive

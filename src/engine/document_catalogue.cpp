@@ -269,6 +269,10 @@ DocumentType form1099R() {
           .reaches("form1099RDistributions[].iraSepSimple")
           .help("Checked when the distribution comes from an IRA, SEP or SIMPLE IRA (Form 1040 line 4); "
                 "otherwise it is a pension or annuity (line 5)."),
+      F("isSpouse", "Spouse is the recipient", kCheckbox)
+          .reaches("form1099RDistributions[].isSpouse")
+          .help("Checked when the distribution was paid to your spouse: an early-distribution tax then goes on "
+                "your spouse's own Form 5329."),
       F("stateTaxWithheld", "Box 14: State tax withheld", kCurrency).kept(kStateDetail),
       F("statePayerNo", "Box 15: State/Payer's state no.", kText).kept(kStateDetail),
   };
@@ -328,6 +332,10 @@ DocumentType form1099B() {
       F("costBasis", "Box 1e: Cost or other basis", kCurrency).reaches("capitalGainTransactions[].costBasis"),
       F("gainLoss", "Box 1g: Gain or (loss)", kCurrency).kept("the gain is computed from the proceeds and the basis"),
       F("isShortTerm", "Short-term (held 1 year or less)", kCheckbox).reaches("capitalGainTransactions[].isShortTerm"),
+      F("basisNotReported", "Box 12 not checked: basis not reported to the IRS", kCheckbox)
+          .reaches("form1099BTransactions[].covered")
+          .help("Check when box 12 (basis reported to the IRS) is empty or box 5 (noncovered security) is checked: "
+                "the sale then goes under box B or E of Form 8949."),
       F("fedWithholding", "Box 4: Federal income tax withheld", kCurrency).kept(kNotComputedYet),
   };
   return t;
@@ -608,11 +616,16 @@ DocumentType scheduleC() {
       expense("carExpenses", "Line 9: Car and truck expenses"),
       expense("commissions", "Line 10: Commissions and fees"),
       expense("contractLabor", "Line 11: Contract labor"),
+      expense("depletion", "Line 12: Depletion"),
       expense("depreciation", "Line 13: Depreciation"),
-      expense("insurance", "Line 15: Insurance"),
-      expense("interest", "Line 16: Interest"),
+      expense("employeeBenefits", "Line 14: Employee benefit programs"),
+      expense("insurance", "Line 15: Insurance (other than health)"),
+      expense("mortgageInterest", "Line 16a: Mortgage interest (paid to banks, etc.)"),
+      expense("interest", "Line 16b: Other interest"),
       expense("legal", "Line 17: Legal and professional"),
       expense("officeExpense", "Line 18: Office expense"),
+      expense("pensionPlans", "Line 19: Pension and profit-sharing plans"),
+      expense("vehicleRent", "Line 20a: Rent (vehicles, machinery and equipment)"),
       expense("rent", "Line 20b: Rent (other business property)"),
       expense("repairs", "Line 21: Repairs and maintenance"),
       expense("supplies", "Line 22: Supplies"),
@@ -620,6 +633,7 @@ DocumentType scheduleC() {
       expense("travel", "Line 24a: Travel"),
       expense("meals", "Line 24b: Deductible meals"),
       expense("utilities", "Line 25: Utilities"),
+      expense("wages", "Line 26: Wages (less employment credits)"),
       expense("otherExpenses", "Line 27a: Other expenses"),
       F("isSpouse", "Spouse-owned business (for MFJ Schedule SE)", kCheckbox)
           .in("Owner & QBI")

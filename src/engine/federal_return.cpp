@@ -51,11 +51,7 @@ void assembleResult(FederalWorksheet& w) {
   if (s.scheduleC) result.scheduleC = s.scheduleC->output;
   if (s.scheduleE) result.scheduleE = s.scheduleE->output;
   if (s.scheduleSE && s.seTax > 0) result.scheduleSE = s.scheduleSE->output;
-  if (s.scheduleD) {
-    const ScheduleDOutput& d = s.scheduleD->output;
-    result.scheduleD = ScheduleDSummary{d.netCapitalGainOrLoss, d.netLongTerm,           d.deductibleLoss,
-                                        d.carryoverToNextYear,  d.stCarryoverToNextYear, d.ltCarryoverToNextYear};
-  }
+  if (s.scheduleD) result.scheduleD = s.scheduleD->output;
   if (w.tax.amt > 0) result.amt = w.tax.amt;
   if (w.tax.niit > 0) result.niit = w.tax.niit;
   if (s.form8889) result.hsa = HsaSummary{s.form8889->output.deductibleContribution, s.form8889->output.excessContribution};

@@ -46,6 +46,17 @@ bool nonZeroLine(const Json& federal, const std::string& line) {
 // schedule carrying such an amount belongs in the packet whatever its inclusion rule says, so
 // no computed amount (an education credit on Schedule 3, say) is left off every form.
 bool printsAnAmount(const std::string& formKey, const Json& federal) {
+  // Form 8949 lists every sale of its boxes, a sale without gain or loss among them.
+  if (formKey == "f8949") {
+    for (const auto& item : lineItems(federal)) {
+      if (!item.is_object()) continue;
+      const std::string line = lineOf(item);
+      for (const std::string_view listed : form8949ScheduleDLines()) {
+        if (line == listed) return true;
+      }
+    }
+    return false;
+  }
   for (const auto& row : formFieldMap(formKey)) {
     if (row.source == RowSource::LineItem && nonZeroLine(federal, row.lineNumber)) return true;
   }

@@ -13,7 +13,8 @@
 namespace ombrel {
 
 // The packet's form keys in packet order: Form 1040 always, every other form when one of its
-// mapped lines carries an amount other than zero. `input` is the computation input as JSON.
+// mapped lines carries an amount other than zero, Form 8949 when the computation lists any sale
+// on it. `input` is the computation input as JSON.
 std::vector<std::string> selectPacketForms(const Json& federal, const Json& input);
 
 // "2026-02-01T09:30:00.000Z"

@@ -318,6 +318,26 @@ std::vector<FieldMapRow> scheduleD() {
       .value("D-13", "Page1[0].f1_41[0]")  // capital gain distributions
       .value("D-16", "Page2[0].f2_1[0]")
       .value("D-21", "Page2[0].f2_4[0]", FieldFormat::Parenthesized);
+  // Lines 1b to 3 and 8b to 10: the totals of the Form 8949 pages of each box. Column (h) adds
+  // the computation's lines of the box; columns (d), (e) and (g) add the Form 8949 rows.
+  struct BoxLine {
+    const char* line;
+    const char* row;
+    int firstField;
+  };
+  static const BoxLine kBoxLines[] = {{"1b", "Table_PartI[0].Row1b[0].", 7}, {"2", "Table_PartI[0].Row2[0].", 11},
+                                      {"3", "Table_PartI[0].Row3[0].", 15},  {"8b", "Table_PartII[0].Row8b[0].", 27},
+                                      {"9", "Table_PartII[0].Row9[0].", 31}, {"10", "Table_PartII[0].Row10[0].", 35}};
+  for (const BoxLine& box : kBoxLines) {
+    const auto field = [&](int offset) {
+      return std::string("Page1[0].") + box.row + "f1_" + std::to_string(box.firstField + offset) + "[0]";
+    };
+    const std::string line = box.line;
+    b.header(line + "_proceeds", field(0), FieldFormat::Currency)
+        .header(line + "_basis", field(1), FieldFormat::Currency)
+        .header(line + "_adjustment", field(2), FieldFormat::Currency)
+        .total("D-" + line, field(3));
+  }
   b.doc("1a_proceeds", "Page1[0].Table_PartI[0].Row1a[0].f1_3[0]")
       .doc("1a_basis", "Page1[0].Table_PartI[0].Row1a[0].f1_4[0]")
       .doc("1a", "Page1[0].Table_PartI[0].Row1a[0].f1_6[0]")
@@ -443,6 +463,115 @@ std::vector<FieldMapRow> schedule8812() {
   return b.rows();
 }
 
+// Form 8949 lists the sales themselves: eleven rows of eight columns per part (short-term on page
+// 1, long-term on page 2), the box of the part, and line 2's totals. The rows are keyed by part,
+// row and column ("st1a" is the description of the first short-term row, "lt11h" the gain of
+// the last long-term row) and filled from the computation's Form 8949 rows by the packet.
+std::vector<FieldMapRow> form8949() {
+  MapBuilder b("f8949", kTopmost);
+  b.header("name", "Page1[0].f1_01[0]").header("ssn", "Page1[0].f1_02[0]", FieldFormat::Ssn);
+  b.header("name", "Page2[0].f2_01[0]").header("ssn", "Page2[0].f2_02[0]", FieldFormat::Ssn);
+  for (int part = 0; part < 2; ++part) {
+    const std::string page = part == 0 ? "Page1[0]." : "Page2[0].";
+    const std::string prefix = part == 0 ? "f1_" : "f2_";
+    const std::string key = part == 0 ? "st" : "lt";
+    const std::string table = page + (part == 0 ? "Table_Line1_Part1[0]." : "Table_Line1_Part2[0].");
+    const auto field = [&](int n) { return prefix + (n < 10 ? "0" : "") + std::to_string(n) + "[0]"; };
+    // Boxes A, B and C (D, E and F) are the first three of the part's six; G to L are for
+    // digital assets reported on Form 1099-DA.
+    for (int box = 0; box < 3; ++box) {
+      const std::string letter(1, static_cast<char>((part == 0 ? 'A' : 'D') + box));
+      b.header("box" + letter, page + (part == 0 ? "c1_1[" : "c2_1[") + std::to_string(box) + "]", FieldFormat::Checkbox);
+    }
+    for (int row = 1; row <= form8949RowsPerPage(); ++row) {
+      for (int column = 0; column < 8; ++column) {
+        const char letter = static_cast<char>('a' + column);
+        const bool amount = letter == 'd' || letter == 'e' || letter == 'g' || letter == 'h';
+        b.header(key + std::to_string(row) + letter,
+                 table + "Row" + std::to_string(row) + "[0]." + field(3 + (row - 1) * 8 + column),
+                 amount ? FieldFormat::Currency : FieldFormat::Text);
+      }
+    }
+    b.header(key + "2d", page + field(91), FieldFormat::Currency)
+        .header(key + "2e", page + field(92), FieldFormat::Currency)
+        .header(key + "2g", page + field(94), FieldFormat::Currency)
+        .header(key + "2h", page + field(95), FieldFormat::Currency);
+  }
+  return b.rows();
+}
+
+// Form 7206 for the business under which the health plan is set up: line 1 (premiums) to line
+// 14 (the deduction), fields f1_3 to f1_16. Line 6 is a ratio, printed as a decimal.
+std::vector<FieldMapRow> form7206() {
+  MapBuilder b("f7206", kTopmost);
+  b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
+  b.value("7206-1", "Page1[0].f1_3[0]")
+      .value("7206-3", "Page1[0].f1_5[0]")
+      .value("7206-4", "Page1[0].f1_6[0]")
+      .value("7206-5", "Page1[0].f1_7[0]")
+      .value("7206-6", "Page1[0].f1_8[0]", FieldFormat::Text)
+      .value("7206-7", "Page1[0].f1_9[0]")
+      .value("7206-8", "Page1[0].f1_10[0]")
+      .value("7206-9", "Page1[0].f1_11[0]")
+      .value("7206-10", "Page1[0].f1_12[0]")
+      .value("7206-13", "Page1[0].f1_15[0]")
+      .value("7206-14", "Page1[0].f1_16[0]");
+  for (int line = 1; line <= 14; ++line) b.doc(std::to_string(line), "Page1[0].f1_" + std::to_string(line + 2) + "[0]");
+  return b.rows();
+}
+
+// Form 4797. Part I's line 2 lists up to four sales (keys "p1r1a" ... "p1r4g": row, then column
+// (a) to (g)); Part III has four property columns A to D (keys "p3A19a" for the description of
+// property A, "p3A20" for its sales price, ...). Both are filled from the computation's sale
+// records by the packet; the summary lines come from the line items.
+std::vector<FieldMapRow> form4797() {
+  MapBuilder b("f4797", kTopmost);
+  b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
+  const auto page1 = [](int n) { return "Page1[0].f1_" + std::to_string(n) + "[0]"; };
+  for (int row = 1; row <= form4797RowsPerCopy(); ++row) {
+    for (int column = 0; column < 7; ++column) {
+      const char letter = static_cast<char>('a' + column);
+      b.header("p1r" + std::to_string(row) + letter,
+               "Page1[0].TableLine2[0].Row" + std::to_string(row) + "[0]." + page1(6 + 7 * (row - 1) + column).substr(9),
+               column < 3 ? FieldFormat::Text : FieldFormat::Currency);
+    }
+  }
+  const auto page2 = [](const std::string& table, int n) { return "Page2[0]." + table + "f2_" + std::to_string(n) + "[0]"; };
+  struct PartThreeLine {
+    const char* line;
+    const char* row;
+    int first;
+  };
+  static const PartThreeLine kPartThree[] = {{"20", "Row20", 13},   {"21", "Row21", 17},  {"22", "Row22", 21},
+                                             {"23", "Row23", 25},   {"24", "Row24", 29},  {"25a", "Row25a", 33},
+                                             {"25b", "Row25b", 37}, {"26g", "Row26g", 65}};
+  for (int property = 0; property < form4797RowsPerCopy(); ++property) {
+    const std::string key = std::string("p3") + static_cast<char>('A' + property);
+    const std::string row = "PartIIITable1[0].Row" + std::to_string(property + 1) + "[0].";
+    b.header(key + "19a", page2(row, 1 + 3 * property)).header(key + "19b", page2(row, 2 + 3 * property));
+    b.header(key + "19c", page2(row, 3 + 3 * property));
+    for (const PartThreeLine& line : kPartThree) {
+      b.header(key + line.line, page2(std::string("PartIIITable2[0].") + line.row + "[0].", line.first + property),
+               FieldFormat::Currency);
+    }
+  }
+  b.value("4797-6", page1(37))
+      .value("4797-7", page1(38))
+      .value("4797-8", page1(39))
+      .value("4797-9", page1(40))
+      .value("4797-loss", page1(69), FieldFormat::Parenthesized)  // line 11
+      .value("4797-1231c", page1(70))                             // line 12
+      .value("4797-18b", page1(71))                               // line 13: the recapture of line 31
+      .value("4797-17", page1(75))
+      .value("4797-17", page1(77))  // line 18b
+      .value("4797-30", "Page2[0].f2_97[0]")
+      .value("4797-18b", "Page2[0].f2_98[0]")  // line 31
+      .value("4797-32", "Page2[0].f2_99[0]");
+  b.doc("6", page1(37)).doc("7", page1(38)).doc("8", page1(39)).doc("9", page1(40)).doc("11", page1(69));
+  b.doc("12", page1(70)).doc("13", page1(71)).doc("17", page1(75)).doc("18b", page1(77));
+  return b.rows();
+}
+
 std::vector<FieldMapRow> form5329() {
   MapBuilder b("f5329", kTopmost);
   b.header("name", "Page1[0].f1_1[0]").header("ssn", "Page1[0].f1_2[0]", FieldFormat::Ssn);
@@ -551,7 +680,8 @@ const std::map<std::string, std::vector<FieldMapRow>, std::less<>>& allMaps() {
       {"f1040", form1040()},    {"f1040s1", schedule1()},   {"f1040s2", schedule2()},   {"f1040s3", schedule3()},
       {"f1040sa", scheduleA()}, {"f1040sb", scheduleB()},   {"f1040sc", scheduleC()},   {"f1040sd", scheduleD()},
       {"f1040se", scheduleE()}, {"f1040sse", scheduleSE()}, {"f8812", schedule8812()},  {"f8889", form8889()},
-      {"f5329", form5329()},    {"f8962", form8962()},      {"f1040s1a", schedule1A()},
+      {"f5329", form5329()},    {"f8962", form8962()},      {"f1040s1a", schedule1A()}, {"f8949", form8949()},
+      {"f7206", form7206()},    {"f4797", form4797()},
   };
   return maps;
 }
@@ -614,6 +744,9 @@ const std::map<std::string, std::vector<EntityLayout>, std::less<>>& allLayouts(
                               "interestPayer1",
                               "Schedule B: interest from ",
                               ""});
+    // One Form 5329 per person who owes the additional tax; the computation emits each person's
+    // lines together.
+    out["f5329"].push_back({"f5329", "5329-1", {"5329-1", "5329-3", "5329-4"}, {}, "", "", ""});
     out["f1040sb"].push_back({"f1040sb",
                               "B-5",
                               {"B-5"},
@@ -645,7 +778,7 @@ const char* fieldFormatName(FieldFormat format) {
 }
 
 std::span<const PacketForm> packetForms() {
-  static const std::array<PacketForm, 15> forms = {{
+  static const std::array<PacketForm, 18> forms = {{
       {"f1040", "f1040.pdf", "Form 1040"},
       {"f1040s1", "f1040s1.pdf", "Schedule 1 (Form 1040)"},
       {"f1040s1a", "f1040s1a.pdf", "Schedule 1-A (Form 1040)"},
@@ -655,14 +788,22 @@ std::span<const PacketForm> packetForms() {
       {"f1040sb", "f1040sb.pdf", "Schedule B (Form 1040)"},
       {"f1040sc", "f1040sc.pdf", "Schedule C (Form 1040)"},
       {"f1040sd", "f1040sd.pdf", "Schedule D (Form 1040)"},
+      {"f8949", "f8949.pdf", "Form 8949"},
       {"f1040se", "f1040se.pdf", "Schedule E (Form 1040)"},
       {"f1040sse", "f1040sse.pdf", "Schedule SE (Form 1040)"},
+      {"f4797", "f4797.pdf", "Form 4797"},
       {"f5329", "f5329.pdf", "Form 5329"},
+      {"f7206", "f7206.pdf", "Form 7206"},
       {"f8812", "f8812.pdf", "Schedule 8812 (Form 1040)"},
       {"f8889", "f8889.pdf", "Form 8889"},
       {"f8962", "f8962.pdf", "Form 8962"},
   }};
   return forms;
+}
+
+std::span<const std::string_view> form8949ScheduleDLines() {
+  static constexpr std::array<std::string_view, 6> lines = {"D-1b", "D-2", "D-3", "D-8b", "D-9", "D-10"};
+  return lines;
 }
 
 const PacketForm* findPacketForm(std::string_view key) {

@@ -60,8 +60,19 @@ struct PacketForm {
   std::string title;     // "Schedule 1 (Form 1040)"
 };
 
-// The fifteen forms that have a map, in packet order (Form 1040 first).
+// The forms that have a map, in packet order (Form 1040 first).
 std::span<const PacketForm> packetForms();
+// The Schedule D lines whose sales Form 8949 lists ("D-1b" ... "D-10"): the packet has Form 8949
+// when the computation emits any of them, whatever their amounts.
+std::span<const std::string_view> form8949ScheduleDLines();
+// Sale rows on each page of Form 8949 (2025: eleven).
+constexpr int form8949RowsPerPage() {
+  return 11;
+}
+// Sales on each copy of Form 4797: four rows of Part I's line 2, four property columns of Part III.
+constexpr int form4797RowsPerCopy() {
+  return 4;
+}
 const PacketForm* findPacketForm(std::string_view key);
 
 // The ordered rows of a form; an unknown key has none.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "forms/field_maps.h"
@@ -239,6 +240,131 @@ std::string padded(std::string text, std::size_t width) {
   return text;
 }
 
+// One page of one Form 8949 part: a box and the rows listed under it.
+struct Form8949Page {
+  char box = 'A';
+  std::vector<const Form8949Row*> rows;
+};
+
+// The pages of each part: every box in turn, its rows in order, eleven to a page.
+std::pair<std::vector<Form8949Page>, std::vector<Form8949Page>> form8949Pages(const std::vector<Form8949Row>& rows) {
+  std::vector<Form8949Page> shortTerm, longTerm;
+  for (const char box : {'A', 'B', 'C', 'D', 'E', 'F'}) {
+    std::vector<Form8949Page>& pages = box <= 'C' ? shortTerm : longTerm;
+    Form8949Page* open = nullptr;
+    for (const Form8949Row& row : rows) {
+      if (row.box != box) continue;
+      if (!open || open->rows.size() == static_cast<std::size_t>(form8949RowsPerPage())) {
+        pages.push_back({box, {}});
+        open = &pages.back();
+      }
+      open->rows.push_back(&row);
+    }
+  }
+  return {std::move(shortTerm), std::move(longTerm)};
+}
+
+// "2025-03-14" as the form asks for it, "03/14/2025"; "VARIOUS" and anything else as entered.
+std::string form8949Date(const std::string& date) {
+  const bool iso = date.size() >= 10 && date[4] == '-' && date[7] == '-';
+  if (!iso) return date;
+  return date.substr(5, 2) + "/" + date.substr(8, 2) + "/" + date.substr(0, 4);
+}
+
+// Fills one part of a Form 8949 copy: the box, the rows and line 2's totals.
+void fill8949Page(PdfForm& form, const std::unordered_map<std::string, const FieldMapRow*>& rows, const std::string& part,
+                  const Form8949Page& page) {
+  const auto write = [&](const std::string& key, const std::optional<std::string>& text) {
+    const auto found = rows.find(key);
+    if (found != rows.end() && text && !text->empty()) form.setText(found->second->fieldName, *text);
+  };
+  if (const auto box = rows.find(std::string("box") + page.box); box != rows.end()) form.setChecked(box->second->fieldName, true);
+  double proceeds = 0, basis = 0, adjustment = 0, gain = 0;
+  for (std::size_t i = 0; i < page.rows.size(); ++i) {
+    const Form8949Row& row = *page.rows[i];
+    const std::string key = part + std::to_string(i + 1);
+    write(key + "a", row.description);
+    write(key + "b", form8949Date(row.dateAcquired));
+    write(key + "c", form8949Date(row.dateSold));
+    write(key + "d", formatCurrency(row.proceeds));
+    write(key + "e", formatCurrency(row.costBasis));
+    if (row.adjustment != 0) {
+      write(key + "f", row.code);
+      write(key + "g", formatCurrency(row.adjustment));
+    }
+    write(key + "h", formatCurrency(row.gain));
+    proceeds += row.proceeds;
+    basis += row.costBasis;
+    adjustment += row.adjustment;
+    gain += row.gain;
+  }
+  write(part + "2d", formatCurrency(proceeds));
+  write(part + "2e", formatCurrency(basis));
+  if (adjustment != 0) write(part + "2g", formatCurrency(adjustment));
+  write(part + "2h", formatCurrency(gain));
+}
+
+// Form 4797's sales on one copy: the rows of Part I's line 2 and the property columns of Part III.
+void fill4797Sales(PdfForm& form, const std::unordered_map<std::string, const FieldMapRow*>& rows,
+                   const std::vector<const BusinessPropertySaleResult*>& partOne,
+                   const std::vector<const BusinessPropertySaleResult*>& partThree) {
+  const auto write = [&](const std::string& key, const std::optional<std::string>& text) {
+    const auto found = rows.find(key);
+    if (found != rows.end() && text && !text->empty()) form.setText(found->second->fieldName, *text);
+  };
+  for (std::size_t i = 0; i < partOne.size(); ++i) {
+    const BusinessPropertySaleResult& sale = *partOne[i];
+    const std::string key = "p1r" + std::to_string(i + 1);
+    write(key + "a", sale.description);
+    write(key + "b", form8949Date(sale.dateAcquired));
+    write(key + "c", form8949Date(sale.dateSold));
+    write(key + "d", formatCurrency(sale.proceeds));
+    write(key + "e", formatCurrency(sale.depreciation));
+    write(key + "f", formatCurrency(sale.costBasis));
+    write(key + "g", formatCurrency(sale.gainOrLoss));
+  }
+  for (std::size_t i = 0; i < partThree.size(); ++i) {
+    const BusinessPropertySaleResult& sale = *partThree[i];
+    const std::string key = std::string("p3") + static_cast<char>('A' + i);
+    write(key + "19a", sale.description + " (section " + sale.propertyType + ")");
+    write(key + "19b", form8949Date(sale.dateAcquired));
+    write(key + "19c", form8949Date(sale.dateSold));
+    write(key + "20", formatCurrency(sale.proceeds));
+    write(key + "21", formatCurrency(sale.costBasis));
+    write(key + "22", formatCurrency(sale.depreciation));
+    write(key + "23", formatCurrency(sale.adjustedBasis));
+    write(key + "24", formatCurrency(sale.gainOrLoss));
+    if (sale.propertyType == "1245") {
+      write(key + "25a", formatCurrency(sale.depreciation));
+      write(key + "25b", formatCurrency(sale.ordinaryIncomeRecapture));
+    } else {
+      // Straight-line depreciation of real property leaves no additional depreciation to recapture.
+      write(key + "26g", formatCurrency(0));
+    }
+  }
+}
+
+// Schedule D lines 1b to 3 and 8b to 10, columns (d), (e) and (g): the totals of the Form 8949
+// rows of each box (column (h) comes from the computation's lines).
+void scheduleDBoxTotals(PdfForm& form, const std::vector<FieldMapRow>& rows, const std::vector<Form8949Row>& sales) {
+  for (const FieldMapRow& row : rows) {
+    if (row.source != RowSource::Header) continue;
+    const auto underscore = row.lineNumber.find('_');
+    if (underscore == std::string::npos) continue;
+    const std::string line = row.lineNumber.substr(0, underscore);
+    const std::string column = row.lineNumber.substr(underscore + 1);
+    double total = 0;
+    bool any = false;
+    for (const Form8949Row& sale : sales) {
+      if (scheduleDLineOfBox(sale.box) != line) continue;
+      any = true;
+      total += column == "proceeds" ? sale.proceeds : column == "basis" ? sale.costBasis : sale.adjustment;
+    }
+    if (!any || (column == "adjustment" && total == 0)) continue;
+    if (auto text = formatCurrency(total)) form.setText(row.fieldName, *text);
+  }
+}
+
 // The statement the Form 1040 instructions ask for when the return has more than four
 // dependents: the dependents the table has no room for, with the table's columns.
 StatementPage dependentsStatement(const FormPacketRequest& request) {
@@ -287,6 +413,24 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
       const std::size_t perCopy = layouts[l].slotsPerCopy();
       copies = std::max(copies, (split.entities[l].size() + perCopy - 1) / perCopy);
     }
+    const bool is8949 = info.key == "f8949";
+    const bool is4797 = info.key == "f4797";
+    std::vector<Form8949Page> shortPages, longPages;
+    std::vector<const BusinessPropertySaleResult*> partOne, partThree;
+    std::unordered_map<std::string, const FieldMapRow*> rowsByKey;
+    if (is8949 || is4797) {
+      for (const FieldMapRow& row : rows) rowsByKey.emplace(row.lineNumber, &row);
+    }
+    if (is8949) {
+      std::tie(shortPages, longPages) = form8949Pages(request.form8949);
+      copies = std::max(shortPages.size(), longPages.size());
+    }
+    const std::size_t perCopy4797 = static_cast<std::size_t>(form4797RowsPerCopy());
+    if (is4797) {
+      for (const BusinessPropertySaleResult& sale : request.form4797) (sale.inPartThree ? partThree : partOne).push_back(&sale);
+      copies = std::max(
+          {copies, (partOne.size() + perCopy4797 - 1) / perCopy4797, (partThree.size() + perCopy4797 - 1) / perCopy4797});
+    }
     const LineValueLookup formLookup(split.formItems);
     const LineValueLookup none(LineItems{});
     for (std::size_t copy = 0; copy < copies; ++copy) {
@@ -302,17 +446,32 @@ Result<FilledPacket> fillFormPacket(const FormPacketRequest& request) {
       }
       PdfForm& form = appended ? *appended : document->first();
       Owner owner{request.taxpayer.fullName(), request.taxpayer.ssn};
-      // Schedule C is made per business and Schedule SE per person: each copy carries the name
-      // and SSN of the business's owner or of the self-employed person.
+      // Schedule C is made per business, Schedule SE and Form 5329 per person: each copy carries
+      // the name and SSN of the business's owner or of the person who owes the tax.
       const std::vector<bool>* bySpouse = info.key == "f1040sc"    ? &request.businessOwnedBySpouse
                                           : info.key == "f1040sse" ? &request.selfEmploymentOwnedBySpouse
+                                          : info.key == "f5329"    ? &request.earlyDistributionOwnedBySpouse
                                                                    : nullptr;
-      if (bySpouse && copy < bySpouse->size() && (*bySpouse)[copy] && request.spouse) {
-        owner = {request.spouse->fullName(), request.spouse->ssn};
-      }
+      const bool spouseCopy =
+          bySpouse ? copy < bySpouse->size() && (*bySpouse)[copy] : info.key == "f7206" && request.healthPlanOwnedBySpouse;
+      if (spouseCopy && request.spouse) owner = {request.spouse->fullName(), request.spouse->ssn};
       const PacketBusiness* business =
           info.key == "f1040sc" && copy < request.businesses.size() ? &request.businesses[copy] : nullptr;
       headerStep(form, info.key, rows, request, owner, business);
+      if (is8949) {
+        if (copy < shortPages.size()) fill8949Page(form, rowsByKey, "st", shortPages[copy]);
+        if (copy < longPages.size()) fill8949Page(form, rowsByKey, "lt", longPages[copy]);
+      }
+      if (info.key == "f1040sd") scheduleDBoxTotals(form, rows, request.form8949);
+      if (is4797) {
+        const auto slice = [&](const std::vector<const BusinessPropertySaleResult*>& all) {
+          const std::size_t from = std::min(all.size(), copy * perCopy4797);
+          return std::vector<const BusinessPropertySaleResult*>(
+              all.begin() + static_cast<std::ptrdiff_t>(from),
+              all.begin() + static_cast<std::ptrdiff_t>(std::min(all.size(), from + perCopy4797)));
+        };
+        fill4797Sales(form, rowsByKey, slice(partOne), slice(partThree));
+      }
       // Totals of the whole form go on its first copy only.
       valueStep(form, rows, copy == 0 ? formLookup : none, layouts, split);
       for (std::size_t l = 0; l < layouts.size(); ++l) {

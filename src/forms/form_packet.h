@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "core/result.h"
+#include "engine/calculators/form4797.h"
+#include "engine/calculators/form8949.h"
 #include "engine/line_item.h"
 #include "engine/tax_rules.h"
 
@@ -72,6 +74,15 @@ struct FormPacketRequest {
   std::vector<PacketBusiness> businesses;
   // The same for each Schedule SE: one per person who owes self-employment tax, taxpayer first.
   std::vector<bool> selfEmploymentOwnedBySpouse;
+  // The same for each Form 5329: one per person who owes the additional tax on early
+  // distributions, taxpayer first.
+  std::vector<bool> earlyDistributionOwnedBySpouse;
+  // Form 7206 is filed by the owner of the business under which the health plan is set up.
+  bool healthPlanOwnedBySpouse = false;
+  // The sales Form 8949 lists, as the computation reports them (Schedule D's record).
+  std::vector<Form8949Row> form8949;
+  // The business-property sales of Form 4797, as the computation reports them.
+  std::vector<BusinessPropertySaleResult> form4797;
 };
 
 struct FilledPacket {
@@ -82,8 +93,10 @@ struct FilledPacket {
 // Forms in packet order (Form 1040 first, followed by its dependents statement when the return
 // has more than four dependents); a form without bytes, or whose bytes do not open,
 // is skipped without a message. Schedules that report several businesses, properties or
-// payers get a copy, column or row for each (see EntityLayout). Fails only when no form could
-// be filled or the merged document cannot be written.
+// payers get a copy, column or row for each (see EntityLayout). Form 8949 gets as many copies
+// as its rows need: each page holds one box's rows, eleven at most, short-term boxes on page 1
+// and long-term boxes on page 2. Fails only when no form could be filled or the merged document
+// cannot be written.
 Result<FilledPacket> fillFormPacket(const FormPacketRequest& request);
 
 }  // namespace ombrel

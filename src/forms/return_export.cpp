@@ -156,6 +156,20 @@ FormPacketRequest packetRequest(const WorkspaceStore& workspace, const Workspace
       if (person.seTax > 0) request.selfEmploymentOwnedBySpouse.push_back(person.owner == "spouse");
     }
   }
+  if (computed.federal.form1099R) {
+    for (const auto& person : computed.federal.form1099R->form5329) {
+      request.earlyDistributionOwnedBySpouse.push_back(person.owner == "spouse");
+    }
+  }
+  if (computed.federal.form7206 && computed.federal.scheduleC) {
+    const auto& businesses = computed.federal.scheduleC->businesses;
+    const int plan = computed.federal.form7206->planBusinessIndex;
+    if (plan >= 0 && static_cast<std::size_t>(plan) < businesses.size()) {
+      request.healthPlanOwnedBySpouse = businesses[static_cast<std::size_t>(plan)].isSpouse;
+    }
+  }
+  if (computed.federal.scheduleD) request.form8949 = computed.federal.scheduleD->form8949;
+  if (computed.federal.form4797) request.form4797 = computed.federal.form4797->saleResults;
   return request;
 }
 

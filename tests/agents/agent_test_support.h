@@ -75,8 +75,8 @@ inline ScheduleCOutput scheduleCTotal(double totalNetProfit) {
   return out;
 }
 
-inline ScheduleDSummary scheduleDNet(double net, double netLongTerm, double deductibleLoss = 0) {
-  ScheduleDSummary out;
+inline ScheduleDOutput scheduleDNet(double net, double netLongTerm, double deductibleLoss = 0) {
+  ScheduleDOutput out;
   out.netCapitalGainOrLoss = net;
   out.netLongTerm = netLongTerm;
   out.deductibleLoss = deductibleLoss;

@@ -100,7 +100,8 @@ TEST_P(WholeReturn, MatchesItsExpectedLinesAndRecords) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, WholeReturn,
                          ::testing::Values("defaults-only", "w2-owes", "nec-only", "business", "mfs-capital-loss",
                                            "social-security", "student-loan", "credits-exceed-tax", "ptc-repayment",
-                                           "sehi-marketplace", "schedule-1a", "medicare-withheld", "retirement"),
+                                           "sehi-marketplace", "schedule-1a", "medicare-withheld", "retirement",
+                                           "self-employed-couple"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;

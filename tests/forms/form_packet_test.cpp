@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/json.h"
+#include "engine/federal_return.h"
 #include "forms/field_maps.h"
 #include "forms/form_assets.h"
 #include "forms/pdf_reader.h"
@@ -265,8 +266,8 @@ FilledPacket* WholePacket::s_packet = nullptr;
 TEST_F(WholePacket, HoldsEveryFormInPacketOrderWithACopyPerBusinessAndPerThreeProperties) {
   EXPECT_EQ(s_packet->formKeys, (std::vector<std::string>{"f1040", "f1040s1", "f1040s1a", "f1040s2", "f1040s3", "f1040sa",
                                                           "f1040sb", "f1040sc", "f1040sc", "f1040sd", "f1040se", "f1040se",
-                                                          "f1040sse", "f5329", "f8812", "f8889", "f8962"}));
-  EXPECT_EQ(testing::pageCount(s_packet->pdf), 31);
+                                                          "f1040sse", "f4797", "f5329", "f7206", "f8812", "f8889", "f8962"}));
+  EXPECT_EQ(testing::pageCount(s_packet->pdf), 34);
   // The interactive fields of the merged document are Form 1040's.
   const auto fields = testing::readFormFields(s_packet->pdf);
   EXPECT_TRUE(fields.count("topmostSubform[0].Page1[0].f1_47[0]"));
@@ -379,6 +380,55 @@ TEST_F(WholePacket, AViewerShowsTheFilledAmounts) {
   for (const char* amount : {"32827", "10584", "10850", "266"}) {
     EXPECT_NE(page2.find(amount), std::string::npos) << amount;
   }
+}
+
+// Form 4797 from a computed return: a machine sold at a gain is figured in Part III (all of its
+// gain is depreciation recaptured as ordinary income, IRC §1245), a shed sold at a loss is a
+// row of Part I, and the ordinary result adds up on lines 11, 13 and 17.
+TEST(FormPacket, Form4797ListsEachSaleInItsPart) {
+  const Json input = Json::parse(R"({"taxYear": 2025, "filingStatus": "single",
+    "primary": {"firstName": "Ada", "lastName": "Lane", "ssn": "123-45-6789", "dateOfBirth": "1980-01-01"},
+    "form4797Sales": [
+      {"description": "CNC router", "dateAcquired": "2019-03-01", "dateSold": "2025-06-30", "proceeds": 30000,
+       "costBasis": 40000, "accumulatedDepreciation": 25000, "propertyType": "1245"},
+      {"description": "Storage shed", "dateAcquired": "2018-05-10", "dateSold": "2025-02-14", "proceeds": 5000,
+       "costBasis": 9000, "accumulatedDepreciation": 1000, "propertyType": "1231"}]})");
+  const auto computed = computeFederalReturn(input);
+  ASSERT_TRUE(computed) << computed.error();
+  ASSERT_TRUE(computed->form4797);
+  FormPacketRequest request;
+  request.lineItems = computed->lineItems;
+  request.taxpayer = {"Ada", "Lane", "123-45-6789"};
+  request.form4797 = computed->form4797->saleResults;
+  request.formBytes["f4797"] = bundled("f4797");
+  const Result<FilledPacket> packet = fillFormPacket(request);
+  ASSERT_TRUE(packet.ok()) << packet.error();
+  const auto fields = testing::readFormFields(packet->pdf);
+  const auto value = [&](const std::string& field) { return fields.at("topmostSubform[0]." + field).value; };
+  EXPECT_EQ(value("Page1[0].f1_1[0]"), "Ada Lane");
+  // Part I, line 2: (a) to (g); (g) is (d) plus (e) less (f).
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row1[0].f1_6[0]"), "Storage shed");
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row1[0].f1_7[0]"), "05/10/2018");
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row1[0].f1_9[0]"), "5000");
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row1[0].f1_10[0]"), "1000");
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row1[0].f1_11[0]"), "9000");
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row1[0].f1_12[0]"), "-3000");
+  EXPECT_EQ(value("Page1[0].TableLine2[0].Row2[0].f1_13[0]"), "");
+  // Part III, property A.
+  EXPECT_EQ(value("Page2[0].PartIIITable1[0].Row1[0].f2_1[0]"), "CNC router (section 1245)");
+  EXPECT_EQ(value("Page2[0].PartIIITable2[0].Row20[0].f2_13[0]"), "30000");
+  EXPECT_EQ(value("Page2[0].PartIIITable2[0].Row23[0].f2_25[0]"), "15000");
+  EXPECT_EQ(value("Page2[0].PartIIITable2[0].Row24[0].f2_29[0]"), "15000");
+  EXPECT_EQ(value("Page2[0].PartIIITable2[0].Row25b[0].f2_37[0]"), "15000");
+  EXPECT_EQ(value("Page2[0].f2_97[0]"), "15000");  // line 30
+  EXPECT_EQ(value("Page2[0].f2_98[0]"), "15000");  // line 31
+  EXPECT_EQ(value("Page2[0].f2_99[0]"), "0");      // line 32
+  // Lines 7, 11, 13, 17 and 18b.
+  EXPECT_EQ(value("Page1[0].f1_38[0]"), "-3000");
+  EXPECT_EQ(value("Page1[0].f1_69[0]"), "3000");
+  EXPECT_EQ(value("Page1[0].f1_71[0]"), "15000");
+  EXPECT_EQ(value("Page1[0].f1_75[0]"), "12000");
+  EXPECT_EQ(value("Page1[0].f1_77[0]"), "12000");
 }
 
 TEST(FormPacket, FormsThatCannotBeOpenedAreLeftOut) {

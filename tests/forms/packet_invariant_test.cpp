@@ -314,8 +314,113 @@ INSTANTIATE_TEST_SUITE_P(
         PrintedField{"pension_taxable_on_line_5b", "returns/retirement", "f1040", "Page1[0].f1_66[0]", "20000"},
         PrintedField{"early_distribution_on_form_5329_line_1", "returns/retirement", "f5329", "Page1[0].f1_9[0]", "10000"},
         PrintedField{"early_distribution_tax_on_form_5329_line_4", "returns/retirement", "f5329", "Page1[0].f1_13[0]", "1000"},
-        PrintedField{"retirement_withholding_on_line_25b", "returns/retirement", "f1040", "Page2[0].f2_18[0]", "3400"}),
+        PrintedField{"retirement_withholding_on_line_25b", "returns/retirement", "f1040", "Page2[0].f2_18[0]", "3400"},
+        // Schedule C Part II lines with keys of their own.
+        PrintedField{"business_line_12_depletion", "returns/self-employed-couple", "f1040sc", "Page1[0].Lines8-17[0].f1_21[0]",
+                     "500"},
+        PrintedField{"business_line_14_employee_benefits", "returns/self-employed-couple", "f1040sc",
+                     "Page1[0].Lines8-17[0].f1_23[0]", "2400"},
+        PrintedField{"business_line_16a_mortgage_interest", "returns/self-employed-couple", "f1040sc",
+                     "Page1[0].Lines8-17[0].f1_25[0]", "3600"},
+        PrintedField{"business_line_16b_other_interest", "returns/self-employed-couple", "f1040sc",
+                     "Page1[0].Lines8-17[0].f1_26[0]", "400"},
+        PrintedField{"business_line_19_pension_plans", "returns/self-employed-couple", "f1040sc",
+                     "Page1[0].Lines18-27[0].f1_29[0]", "3000"},
+        PrintedField{"business_line_20a_vehicle_rent", "returns/self-employed-couple", "f1040sc",
+                     "Page1[0].Lines18-27[0].f1_30[0]", "1800"},
+        PrintedField{"business_line_26_wages", "returns/self-employed-couple", "f1040sc", "Page1[0].Lines18-27[0].f1_38[0]",
+                     "20000"},
+        // Form 7206 for the business carrying the health plan.
+        PrintedField{"health_insurance_line_1_premiums", "returns/self-employed-couple", "f7206", "Page1[0].f1_3[0]", "9000"},
+        PrintedField{"health_insurance_line_4_plan_profit", "returns/self-employed-couple", "f7206", "Page1[0].f1_6[0]", "81300"},
+        PrintedField{"health_insurance_line_6_one_business", "returns/self-employed-couple", "f7206", "Page1[0].f1_8[0]", "1"},
+        PrintedField{"health_insurance_line_14_deduction", "returns/self-employed-couple", "f7206", "Page1[0].f1_16[0]", "9000"},
+        PrintedField{"health_insurance_in_the_owners_name", "returns/self-employed-couple", "f7206", "Page1[0].f1_1[0]",
+                     "Maya Lindqvist"},
+        // Form 8949's first copy: box A's first eleven sales and box D's wash sale.
+        PrintedField{"broker_sale_box_A_checked", "returns/self-employed-couple", "f8949", "Page1[0].c1_1[0]", "checked"},
+        PrintedField{"broker_sale_description", "returns/self-employed-couple", "f8949",
+                     "Page1[0].Table_Line1_Part1[0].Row1[0].f1_03[0]", "10 sh Alder Corp lot 1"},
+        PrintedField{"broker_sale_date_acquired_as_the_form_asks", "returns/self-employed-couple", "f8949",
+                     "Page1[0].Table_Line1_Part1[0].Row1[0].f1_04[0]", "01/01/2025"},
+        PrintedField{"broker_sale_proceeds", "returns/self-employed-couple", "f8949",
+                     "Page1[0].Table_Line1_Part1[0].Row1[0].f1_06[0]", "1000"},
+        PrintedField{"broker_sale_gain", "returns/self-employed-couple", "f8949",
+                     "Page1[0].Table_Line1_Part1[0].Row1[0].f1_10[0]", "100"},
+        PrintedField{"broker_page_total_of_eleven_gains", "returns/self-employed-couple", "f8949", "Page1[0].f1_95[0]", "3850"},
+        PrintedField{"broker_page_total_of_eleven_proceeds", "returns/self-employed-couple", "f8949", "Page1[0].f1_91[0]",
+                     "16500"},
+        PrintedField{"wash_sale_box_D_checked", "returns/self-employed-couple", "f8949", "Page2[0].c2_1[0]", "checked"},
+        PrintedField{"wash_sale_code_W", "returns/self-employed-couple", "f8949",
+                     "Page2[0].Table_Line1_Part2[0].Row1[0].f2_08[0]", "W"},
+        PrintedField{"wash_sale_adjustment", "returns/self-employed-couple", "f8949",
+                     "Page2[0].Table_Line1_Part2[0].Row1[0].f2_09[0]", "150"},
+        PrintedField{"wash_sale_loss_after_adjustment", "returns/self-employed-couple", "f8949",
+                     "Page2[0].Table_Line1_Part2[0].Row1[0].f2_10[0]", "-450"},
+        // Schedule D lines 1b, 2, 8b and 9 total the Form 8949 pages of their boxes.
+        PrintedField{"schedule_d_line_1b_proceeds_of_both_box_A_pages", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartI[0].Row1b[0].f1_7[0]", "18600"},
+        PrintedField{"schedule_d_line_1b_basis", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartI[0].Row1b[0].f1_8[0]", "14100"},
+        PrintedField{"schedule_d_line_1b_gain", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartI[0].Row1b[0].f1_10[0]", "4500"},
+        PrintedField{"schedule_d_line_2_box_B_loss", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartI[0].Row2[0].f1_14[0]", "-600"},
+        PrintedField{"schedule_d_line_8b_adjustment", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartII[0].Row8b[0].f1_29[0]", "150"},
+        PrintedField{"schedule_d_line_9_box_E_gain", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartII[0].Row9[0].f1_34[0]", "4000"},
+        PrintedField{"schedule_d_line_1a_left_blank", "returns/self-employed-couple", "f1040sd",
+                     "Page1[0].Table_PartI[0].Row1a[0].f1_6[0]", ""}),
     [](const auto& info) { return std::string(info.param.situation); });
+
+std::vector<const PrintedForm*> allForms(const std::vector<PrintedForm>& forms, const std::string& key) {
+  std::vector<const PrintedForm*> out;
+  for (const PrintedForm& form : forms) {
+    if (form.key == key) out.push_back(&form);
+  }
+  return out;
+}
+
+// Each spouse who took an early distribution files a Form 5329 in their own name.
+TEST(PrintedCopies, EachSpouseFilesTheirOwnForm5329) {
+  const std::vector<PrintedForm> forms = exportedForms("returns/self-employed-couple");
+  const auto copies = allForms(forms, "f5329");
+  ASSERT_EQ(copies.size(), 2u);
+  EXPECT_EQ(copies[0]->text("Page1[0].f1_1[0]"), "Maya Lindqvist");
+  EXPECT_EQ(copies[0]->text("Page1[0].f1_2[0]"), "123-45-6782");
+  EXPECT_EQ(copies[0]->text("Page1[0].f1_9[0]"), "4000");
+  EXPECT_EQ(copies[0]->text("Page1[0].f1_13[0]"), "400");
+  EXPECT_EQ(copies[1]->text("Page1[0].f1_1[0]"), "Tomas Lindqvist");
+  EXPECT_EQ(copies[1]->text("Page1[0].f1_2[0]"), "987-65-4322");
+  EXPECT_EQ(copies[1]->text("Page1[0].f1_9[0]"), "6000");
+  EXPECT_EQ(copies[1]->text("Page1[0].f1_13[0]"), "600");
+}
+
+// Twelve box A sales need two short-term pages and box B a third; the long-term boxes D and E
+// fill the second page of the first two copies. Each page totals only its own rows.
+TEST(PrintedCopies, Form8949HasAPagePerBoxAndElevenRows) {
+  const std::vector<PrintedForm> forms = exportedForms("returns/self-employed-couple");
+  const auto copies = allForms(forms, "f8949");
+  ASSERT_EQ(copies.size(), 3u);
+  const auto checked = [](const PrintedForm* form, const std::string& field) {
+    const std::string state = form->text(field);
+    return !state.empty() && state != "Off";
+  };
+  EXPECT_TRUE(checked(copies[0], "Page1[0].c1_1[0]"));  // A
+  EXPECT_TRUE(checked(copies[1], "Page1[0].c1_1[0]"));  // A, the twelfth sale
+  EXPECT_TRUE(checked(copies[2], "Page1[0].c1_1[1]"));  // B
+  EXPECT_FALSE(checked(copies[2], "Page1[0].c1_1[0]"));
+  EXPECT_TRUE(checked(copies[0], "Page2[0].c2_1[0]"));  // D
+  EXPECT_TRUE(checked(copies[1], "Page2[0].c2_1[1]"));  // E
+  EXPECT_FALSE(checked(copies[2], "Page2[0].c2_1[0]") || checked(copies[2], "Page2[0].c2_1[1]"));
+  EXPECT_EQ(copies[0]->text("Page1[0].Table_Line1_Part1[0].Row11[0].f1_83[0]"), "20 sh Alder Corp lot 11");
+  EXPECT_EQ(copies[1]->text("Page1[0].Table_Line1_Part1[0].Row1[0].f1_03[0]"), "21 sh Alder Corp lot 12");
+  EXPECT_EQ(copies[1]->text("Page1[0].Table_Line1_Part1[0].Row2[0].f1_11[0]"), "");
+  EXPECT_EQ(copies[1]->text("Page1[0].f1_95[0]"), "650");
+  EXPECT_EQ(copies[1]->text("Page2[0].Table_Line1_Part2[0].Row1[0].f2_04[0]"), "VARIOUS");
+  EXPECT_EQ(copies[2]->text("Page1[0].f1_95[0]"), "-600");
+}
 
 // Every identifier a field map fills from the line items is emitted for some fixture, and every
 // Form 1040 line the computation emits has a place on Form 1040: no map row waits for a line
@@ -331,14 +436,18 @@ TEST(LineVocabulary, MapsAndComputationAgree) {
   }
   // Lines no fixture household has (Form 1040 lines the form keeps for cases the engine does not
   // compute, such as 1b to 1i, or the payer and business labels filled through their layouts).
-  const std::set<std::string> notComputed = {"1b", "1c", "1d", "1e", "1f", "1g", "1h", "1i", "2a", "29",
-                                             // Taxes and credits no fixture household has yet.
-                                             "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R", "17-SCHH", "17-8889",
-                                             "17-8889-excess", "S2-18", "5695-I", "R-22", "8936-total", "S3-7", "8889-16",
-                                             "8889-17b", "8962-28",
-                                             // Schedule C expense lines no fixture business itemises.
-                                             "C-10", "C-11", "C-12", "C-13", "C-14", "C-15", "C-16a", "C-16b", "C-17", "C-19",
-                                             "C-20a", "C-20b", "C-21", "C-23", "C-24b", "C-25", "C-26"};
+  const std::set<std::string> notComputed = {
+      "1b", "1c", "1d", "1e", "1f", "1g", "1h", "1i", "2a", "29",
+      // Taxes and credits no fixture household has yet.
+      "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R", "17-SCHH", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22",
+      "8936-total", "S3-7", "8889-16", "8889-17b", "8962-28", "7206-9",
+      // Schedule C expense lines no fixture business itemises.
+      "C-10", "C-11", "C-13", "C-15", "C-17", "C-20b", "C-21", "C-23", "C-24b", "C-25",
+      // Form 8949 boxes C and F: sales no broker reported.
+      "D-3", "D-10",
+      // Form 4797: no workspace document records business-property
+      // sales; the packet test fills it from a computed input.
+      "4797-6", "4797-7", "4797-8", "4797-9", "4797-loss", "4797-1231c", "4797-18b", "4797-17", "4797-30", "4797-32"};
   for (const PacketForm& form : packetForms()) {
     for (const FieldMapRow& row : formFieldMap(form.key)) {
       if (row.source != RowSource::LineItem || notComputed.count(row.lineNumber)) continue;

@@ -320,3 +320,45 @@ test('time from a save to the updated summary on the 30-document household', asy
   console.log(line);
   await page.close();
 });
+
+// A 1099-R and a Schedule C business added by hand, as a new user adds them: the distribution's
+// IRA/SEP/SIMPLE and spouse boxes, and every expense line of Schedule C Part II, each saved to the
+// workspace under its own key.
+for (const scheme of ['light', 'dark']) {
+  test(`a 1099-R and a Schedule C typed in by hand in the ${scheme} theme`, async () => {
+    useWorkspace(null);
+    const { page } = await openReview({ colorScheme: scheme });
+    await openSection(page, 'Income');
+    await section(page).getByLabel('Add an income document').selectOption({ label: '1099-R Retirement Distributions' });
+    await section(page).getByRole('button', { name: 'Add', exact: true }).click();
+    const distribution = section(page).locator('article.income-record[data-record="1099-r"]');
+    await distribution.getByLabel('Payer Name').fill('Harbor IRA Custodian');
+    await distribution.getByLabel('Box 1: Gross distribution').fill('4000');
+    await distribution.getByLabel('Box 7: Distribution code(s)').fill('1');
+    await distribution.getByLabel('Box 7: IRA/SEP/SIMPLE').check();
+    await distribution.getByLabel('Spouse is the recipient').check();
+    await until(async () => documentOnDisk('income/1099-r')?.isSpouse === true, 'the 1099-R to be saved');
+    assert.equal(documentOnDisk('income/1099-r').iraSepSimple, true);
+    await distribution.screenshot({ path: screenshotPath(`income-1099r-${scheme}.png`) });
+
+    await section(page).getByRole('button', { name: '+ Schedule C Business' }).click();
+    const business = section(page).locator('article.income-record[data-record="schedule-c"]');
+    await business.getByLabel('Business Name').fill('Lindqvist Woodworks');
+    const lines = [
+      ['Line 12: Depletion', 'depletion', '500'],
+      ['Line 14: Employee benefit programs', 'employeeBenefits', '2400'],
+      ['Line 16a: Mortgage interest (paid to banks, etc.)', 'mortgageInterest', '3600'],
+      ['Line 19: Pension and profit-sharing plans', 'pensionPlans', '3000'],
+      ['Line 20a: Rent (vehicles, machinery and equipment)', 'vehicleRent', '1800'],
+      ['Line 26: Wages (less employment credits)', 'wages', '20000'],
+    ];
+    for (const [label, , amount] of lines) await business.getByLabel(label, { exact: true }).fill(amount);
+    await until(async () => documentOnDisk('income/schedule-c')?.wages === 20000, 'the business to be saved');
+    const record = documentOnDisk('income/schedule-c');
+    for (const [, key, amount] of lines) assert.equal(record[key], Number(amount), key);
+    await business.locator('fieldset', { has: page.getByText('Line 26: Wages (less employment credits)') }).screenshot({
+      path: screenshotPath(`income-schedule-c-expenses-${scheme}.png`),
+    });
+    await page.close();
+  });
+}

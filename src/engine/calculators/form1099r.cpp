@@ -37,6 +37,7 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
   RetirementDistributionsResult result;
   RetirementDistributionsOutput& out = result.output;
   LineItems& lines = result.lineItems;
+  EarlyDistributionTax primary{"primary"}, spouse{"spouse"};
 
   for (const Distribution1099R& d : distributions) {
     const std::string code = normalizedCode(d.distributionCode);
@@ -51,11 +52,12 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
     const bool fromIra = d.iraSepSimple || hasAnyOf(code, kIraOnlyCodes);
     (fromIra ? out.iraGross : out.pensionGross) += gross;
     (fromIra ? out.iraTaxable : out.pensionTaxable) += taxable;
-    if (hasAnyOf(code, kSimpleIraCode)) {
-      out.earlyWithdrawalPenalty += kSimpleIraEarlyRate * taxable;
-      out.earlyDistributions += taxable;
-    } else if (hasAnyOf(code, kTenPercentCodes)) {
-      out.earlyWithdrawalPenalty += kEarlyRate * taxable;
+    const double rate = hasAnyOf(code, kSimpleIraCode) ? kSimpleIraEarlyRate : hasAnyOf(code, kTenPercentCodes) ? kEarlyRate : 0;
+    if (rate > 0) {
+      EarlyDistributionTax& person = d.isSpouse ? spouse : primary;
+      person.additionalTax += rate * taxable;
+      person.earlyDistributions += taxable;
+      out.earlyWithdrawalPenalty += rate * taxable;
       out.earlyDistributions += taxable;
     }
     out.totalWithholding += d.fedWithholding.value_or(0);
@@ -66,10 +68,16 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
     lines.push_back(
         {"1099R-penalty", "Form 1099-R: early withdrawal penalty (10% or 25% for SIMPLE IRA)", out.earlyWithdrawalPenalty});
     // Form 5329 Part I: no exception is known beyond the payer's codes, so the whole of line 1
-    // is subject to the tax; line 4 holds 10 %, plus 15 % more of SIMPLE IRA amounts.
-    lines.push_back({"5329-1", "Form 5329 line 1: early distributions included in income", out.earlyDistributions});
-    lines.push_back({"5329-3", "Form 5329 line 3: amount subject to additional tax", out.earlyDistributions});
-    lines.push_back({"5329-4", "Form 5329 line 4: additional tax on early distributions", out.earlyWithdrawalPenalty});
+    // is subject to the tax; line 4 holds 10 %, plus 15 % more of SIMPLE IRA amounts. Each
+    // spouse's form carries only the distributions paid to that spouse.
+    for (const EarlyDistributionTax* person : {&primary, &spouse}) {
+      if (person->additionalTax <= 0) continue;
+      out.form5329.push_back(*person);
+      const std::string whose = person == &spouse ? " (spouse)" : "";
+      lines.push_back({"5329-1", "Form 5329 line 1: early distributions included in income" + whose, person->earlyDistributions});
+      lines.push_back({"5329-3", "Form 5329 line 3: amount subject to additional tax" + whose, person->earlyDistributions});
+      lines.push_back({"5329-4", "Form 5329 line 4: additional tax on early distributions" + whose, person->additionalTax});
+    }
   }
   lines.push_back({"1099R-total-taxable", "Form 1099-R: total taxable distributions", out.totalTaxable});
   return result;

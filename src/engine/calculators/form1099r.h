@@ -2,6 +2,7 @@
 // Form 1099-R distributions: taxable amounts by distribution code and the additional tax on
 // early distributions.
 
+#include <string>
 #include <vector>
 
 #include "core/json.h"
@@ -10,6 +11,14 @@
 #include "engine/tax_rules.h"
 
 namespace ombrel {
+
+// Form 5329 Part I of one person: each spouse files their own form for the distributions paid
+// to them.
+struct EarlyDistributionTax {
+  std::string owner;              // "primary" or "spouse"
+  double earlyDistributions = 0;  // lines 1 and 3
+  double additionalTax = 0;       // line 4
+};
 
 struct RetirementDistributionsOutput {
   double totalGross = 0;
@@ -24,12 +33,14 @@ struct RetirementDistributionsOutput {
   double iraTaxable = 0;
   double pensionGross = 0;
   double pensionTaxable = 0;
+  // One Form 5329 per person who owes the additional tax, the taxpayer first.
+  std::vector<EarlyDistributionTax> form5329;
 };
 
 struct RetirementDistributionsResult {
   RetirementDistributionsOutput output;
-  // "1099R-dist" per distribution; "1099R-penalty" and Form 5329's "5329-1", "5329-3" and
-  // "5329-4" when there is a penalty; "1099R-total-taxable".
+  // "1099R-dist" per distribution; "1099R-penalty" when there is a penalty, followed by Form
+  // 5329's "5329-1", "5329-3" and "5329-4" for each person in `form5329`; "1099R-total-taxable".
   LineItems lineItems;
 };
 

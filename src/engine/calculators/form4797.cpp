@@ -15,9 +15,16 @@ Form4797Result computeForm4797(const std::vector<BusinessPropertySale>& sales,
   double gains1231 = 0;
   double losses = 0;
   double unrecaptured1250 = 0;
+  double partThreeGain = 0, partThreeSection1231 = 0;
   for (const BusinessPropertySale& sale : sales) {
     BusinessPropertySaleResult r;
     r.description = sale.description;
+    r.dateAcquired = sale.dateAcquired;
+    r.dateSold = sale.dateSold;
+    r.proceeds = sale.proceeds;
+    r.costBasis = sale.costBasis;
+    r.depreciation = sale.accumulatedDepreciation;
+    r.propertyType = sale.propertyType;
     r.adjustedBasis = sale.costBasis - sale.accumulatedDepreciation;
     r.gainOrLoss = sale.proceeds - r.adjustedBasis;
     const double gain = r.gainOrLoss;
@@ -34,6 +41,11 @@ Form4797Result computeForm4797(const std::vector<BusinessPropertySale>& sales,
       r.unrecaptured1250Gain = std::min(gain, sale.accumulatedDepreciation);
     } else {
       r.section1231Gain = gain;
+    }
+    r.inPartThree = gain > 0 && (sale.propertyType == "1245" || sale.propertyType == "1250");
+    if (r.inPartThree) {
+      partThreeGain += gain;
+      partThreeSection1231 += r.section1231Gain;
     }
     recapture += r.ordinaryIncomeRecapture;
     gains1231 += r.section1231Gain;
@@ -75,6 +87,22 @@ Form4797Result computeForm4797(const std::vector<BusinessPropertySale>& sales,
     lines.push_back(
         {"4797-1250-unrecaptured", "Form 4797: unrecaptured §1250 gain (max 25% rate per IRC §1(h)(6))", unrecapturedLeft});
   }
+
+  // The form's own lines. Part III adds up the gains on §1245 and §1250 property (line 30), their
+  // recapture (line 31) and the rest (line 32, which joins Part I on line 6); line 7 nets
+  // Part I; lines 11 to 13 are the ordinary loss, the lookback and the recapture, and line 17
+  // (and 18b, Schedule 1 line 4) adds them.
+  if (partThreeGain > 0) {
+    lines.push_back({"4797-30", "Form 4797 line 30: total gains of the Part III properties", partThreeGain});
+    lines.push_back({"4797-32", "Form 4797 line 32: Part III gain that is section 1231 gain", partThreeSection1231});
+    lines.push_back({"4797-6", "Form 4797 line 6: section 1231 gain from Part III", partThreeSection1231});
+  }
+  lines.push_back({"4797-7", "Form 4797 line 7: net section 1231 gain or (loss)", net1231});
+  if (net1231 > 0 && prior > 0) {
+    lines.push_back({"4797-8", "Form 4797 line 8: nonrecaptured net section 1231 losses from prior years", prior});
+  }
+  lines.push_back(
+      {"4797-17", "Form 4797 line 17: ordinary gain or (loss) (Schedule 1 line 4)", recapture + lookback - ordinaryLoss});
   return result;
 }
 

@@ -15,6 +15,15 @@ namespace ombrel {
 // One sale on its own, before the year's §1231 gains and losses are netted.
 struct BusinessPropertySaleResult {
   std::string description;
+  std::string dateAcquired;
+  std::string dateSold;
+  double proceeds = 0;       // gross sales price
+  double costBasis = 0;      // cost or other basis
+  double depreciation = 0;   // allowed or allowable
+  std::string propertyType;  // "1245", "1250" or "1231"
+  // A gain on §1245 or §1250 property is figured in Part III (its §1231 part reaches line 6);
+  // every other sale is a row of line 2 in Part I.
+  bool inPartThree = false;
   double adjustedBasis = 0;  // cost less accumulated depreciation
   double gainOrLoss = 0;
   double ordinaryIncomeRecapture = 0;  // §1245: the gain up to the depreciation taken
@@ -36,7 +45,11 @@ struct Form4797Output {
 
 struct Form4797Result {
   Form4797Output output;
-  LineItems lineItems;  // "4797-sale" per sale, "4797-18b", "4797-9" [, "4797-loss", "4797-1231c", "4797-1250-unrecaptured"]
+  // "4797-sale" per sale, "4797-18b" (the recapture of Part III, line 31), "4797-9"
+  // [, "4797-loss", "4797-1231c", "4797-1250-unrecaptured"]; then the printed lines "4797-6",
+  // "4797-7", "4797-8" (with prior losses), "4797-17" (lines 17 and 18b) and "4797-30" and
+  // "4797-32" (with a Part III sale).
+  LineItems lineItems;
 };
 
 // Pure; uses no year amounts. Each sale's gain is proceeds less adjusted basis; §1245 gain is

@@ -35,7 +35,9 @@ struct Form7206Record {
 
 struct Form7206Result {
   Form7206Record output;
-  LineItems lineItems;  // "7206-14" when the deduction is positive
+  // The printed lines "7206-1" to "7206-14" ("7206-9" only with retirement contributions), when
+  // there are premiums and a profitable plan business.
+  LineItems lineItems;
 };
 
 // Pure; uses no year amounts. The deduction is the premiums (less any premium tax credit for the

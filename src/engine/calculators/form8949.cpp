@@ -68,6 +68,63 @@ bool isLongTermHolding(std::string_view dateAcquired, std::string_view dateSold)
   return sold->asTuple() > anniversary.asTuple();
 }
 
+std::string_view scheduleDLineOfBox(char box) {
+  switch (box) {
+    case 'A':
+      return "1b";
+    case 'B':
+      return "2";
+    case 'C':
+      return "3";
+    case 'D':
+      return "8b";
+    case 'E':
+      return "9";
+    default:
+      return "10";
+  }
+}
+
+std::vector<Form8949Row> form8949Rows(const std::vector<Form8949Sale>& sales,
+                                      const std::vector<Form1099BTransaction>& brokerTransactions) {
+  std::vector<Form8949Row> rows;
+  const Form8949Split split = splitForm8949Sales(sales);
+  for (const auto* part : {&split.shortTerm, &split.longTerm}) {
+    const bool shortTerm = part == &split.shortTerm;
+    for (const Form8949Sale& sale : *part) {
+      Form8949Row row;
+      row.box = shortTerm ? (sale.basisReportedToIRS ? 'A' : 'B') : (sale.basisReportedToIRS ? 'D' : 'E');
+      row.description = sale.description;
+      row.dateAcquired = sale.dateAcquired;
+      row.dateSold = sale.dateSold;
+      row.proceeds = sale.proceeds;
+      row.costBasis = sale.costBasis;
+      row.adjustment = sale.adjustmentAmount.value_or(0.0);
+      if (row.adjustment != 0) row.code = sale.adjustmentCode.value_or("");
+      row.gain = row.proceeds - row.costBasis + row.adjustment;
+      rows.push_back(std::move(row));
+    }
+  }
+  for (const Form1099BTransaction& t : brokerTransactions) {
+    const bool shortTerm = t.term != "long";
+    Form8949Row row;
+    row.box = shortTerm ? (t.covered ? 'A' : 'B') : (t.covered ? 'D' : 'E');
+    row.description = t.description;
+    row.dateAcquired = t.dateAcquired.value_or("");
+    row.dateSold = t.dateSold;
+    row.proceeds = t.proceeds;
+    row.costBasis = t.costBasis;
+    const double discount = t.accruedMarketDiscount.value_or(0.0);
+    const double wash = t.washSaleLossDisallowed.value_or(0.0);
+    if (discount != 0) row.code += 'D';
+    if (wash != 0) row.code += 'W';
+    row.adjustment = wash - discount;
+    row.gain = row.proceeds - row.costBasis + row.adjustment;
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 Form8949Split splitForm8949Sales(const std::vector<Form8949Sale>& sales) {
   Form8949Split split;
   for (const Form8949Sale& sale : sales) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace ombrel {
 namespace {
@@ -14,7 +15,7 @@ constexpr double kCapitalLossLimit = 3'000;
 ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& transactions,
                                  std::optional<double> priorYearShortTermCarryover,
                                  std::optional<double> priorYearLongTermCarryover, std::optional<double> priorYearCarryover,
-                                 double capitalGainDistributions) {
+                                 double capitalGainDistributions, const std::vector<Form8949Row>& form8949) {
   ScheduleDResult result;
   ScheduleDOutput& out = result.output;
   LineItems& lines = result.lineItems;
@@ -29,6 +30,19 @@ ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& tran
       lines.push_back({"D-8", "Schedule D (long-term): " + t.description, gain});
     }
   }
+  for (const Form8949Row& row : form8949) {
+    const bool shortTerm = row.isShortTerm();
+    if (shortTerm) {
+      (row.gain >= 0 ? out.shortTermGain : out.shortTermLoss) += std::abs(row.gain);
+    } else {
+      (row.gain >= 0 ? out.longTermGain : out.longTermLoss) += std::abs(row.gain);
+    }
+    lines.push_back({"D-" + std::string(scheduleDLineOfBox(row.box)),
+                     std::string("Schedule D (") + (shortTerm ? "short" : "long") + "-term, Form 8949 box " + row.box +
+                         "): " + row.description,
+                     row.gain});
+  }
+  out.form8949 = form8949;
 
   if (capitalGainDistributions > 0) {
     out.longTermGain += capitalGainDistributions;

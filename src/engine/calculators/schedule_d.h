@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/calculators/form8949.h"
 #include "engine/computation_input.h"
 #include "engine/line_item.h"
 
@@ -23,15 +24,21 @@ struct ScheduleDOutput {
   double carryoverToNextYear = 0;
   double stCarryoverToNextYear = 0;
   double ltCarryoverToNextYear = 0;
+  // The sales listed on Form 8949, whose totals by box reach lines 1b to 3 and 8b to 10.
+  std::vector<Form8949Row> form8949;
 };
 
 struct ScheduleDResult {
   ScheduleDOutput output;
-  LineItems lineItems;  // "D-1"/"D-8" per sale, "D-7", "D-15", "D-16" [, "D-21", "D-carryover-ST", "D-carryover-LT"]
+  // "D-1"/"D-8" per sale of lines 1a/8a, then per Form 8949 row the identifier of its box's line
+  // ("D-1b", "D-2", "D-3", "D-8b", "D-9", "D-10"); "D-7", "D-15", "D-16" [, "D-21",
+  // "D-carryover-ST", "D-carryover-LT"].
+  LineItems lineItems;
 };
 
 // Pure; uses no year amounts. Each transaction's gain is proceeds less basis, short- or
-// long-term by its `isShortTerm`. Last year's carryovers count as losses of their term; a single
+// long-term by its `isShortTerm`; it is reported on line 1a or 8a. Each Form 8949 row counts
+// its column (h) in its box's part. Last year's carryovers count as losses of their term; a single
 // undivided `priorYearCarryover` counts as short-term and is used only when neither split amount
 // is given. Carryovers count as losses whatever their sign. A net loss is deductible up to
 // 3,000 dollars, short-term losses first; the rest carries forward by term (Capital Loss
@@ -41,7 +48,8 @@ struct ScheduleDResult {
 ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& transactions,
                                  std::optional<double> priorYearShortTermCarryover = std::nullopt,
                                  std::optional<double> priorYearLongTermCarryover = std::nullopt,
-                                 std::optional<double> priorYearCarryover = std::nullopt, double capitalGainDistributions = 0);
+                                 std::optional<double> priorYearCarryover = std::nullopt, double capitalGainDistributions = 0,
+                                 const std::vector<Form8949Row>& form8949 = {});
 
 // The output under its record's key names.
 Json toJson(const ScheduleDOutput& output);

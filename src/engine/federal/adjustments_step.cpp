@@ -63,9 +63,9 @@ void selfEmployedHealthInsurance(FederalWorksheet& w) {
   form.deductibleHalfSETax = deductibleHalfOf(s.scheduleSE, planOwner).value_or(s.seHalf);
 
   const bool hasMarketplace = input.annualSLCSP.value_or(0.0) > 0 || input.annualAdvancePTC.value_or(0.0) > 0;
-  Form7206Record record;
+  Form7206Result computed;
   if (!hasMarketplace) {
-    record = computeForm7206(form).output;
+    computed = computeForm7206(form);
   } else {
     // The deduction lowers household income, which raises the credit, which lowers the
     // premiums the deduction may count: iterate to a fixed point.
@@ -83,14 +83,15 @@ void selfEmployedHealthInsurance(FederalWorksheet& w) {
       ptc.residentState = input.residentState.value_or("");
       form.ptcOffset = computePremiumTaxCredit(ptc, w.rules).annualPTC;
       form.ptcIterationCount = k;
-      record = computeForm7206(form).output;
-      const bool settled = std::abs(record.deduction - previous) < kSehiPtcTolerance;
-      previous = record.deduction;
+      computed = computeForm7206(form);
+      const bool settled = std::abs(computed.output.deduction - previous) < kSehiPtcTolerance;
+      previous = computed.output.deduction;
       if (settled) break;
     }
   }
-  f.sehi = record.deduction;
-  w.result.form7206 = record;
+  f.sehi = computed.output.deduction;
+  w.result.form7206 = computed.output;
+  w.add(computed.lineItems);
 }
 
 }  // namespace

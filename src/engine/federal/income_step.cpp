@@ -75,13 +75,7 @@ void investmentAndWageIncome(FederalWorksheet& w) {
     const Form4797Output& o = d.output;
     f.ordinary4797 = o.ordinaryIncomeRecapture + o.section1231OrdinaryFromLookback - o.ordinaryLoss;
     f.gain1231 = o.section1231Gain;
-    w.result.form4797 = Form4797Summary{o.ordinaryIncomeRecapture,
-                                        o.section1231Gain,
-                                        o.section1231OrdinaryFromLookback,
-                                        o.unrecaptured1250Gain,
-                                        o.ordinaryLoss,
-                                        o.totalGainLoss,
-                                        o.remainingNonrecaptured1231Losses};
+    w.result.form4797 = o;
   }
 
   if (!input.form1099RDistributions.empty()) {
@@ -94,7 +88,7 @@ void investmentAndWageIncome(FederalWorksheet& w) {
     f.iraTaxable = r.output.iraTaxable;
     f.pensionGross = r.output.pensionGross;
     f.pensionTaxable = r.output.pensionTaxable;
-    w.result.form1099R = Form1099RSummary{f.taxableDistributions, f.earlyWithdrawalPenalty, f.retirementWithholding};
+    w.result.form1099R = r.output;
   }
 
   f.netCapital = s.scheduleD ? s.scheduleD->output.netCapitalGainOrLoss : 0.0;

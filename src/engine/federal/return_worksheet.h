@@ -37,7 +37,8 @@ struct ScheduleFigures {
   bool hasForm8889 = false;
   bool hasSelfEmployment = false;
   K1SummaryResult k1;
-  std::vector<CapitalGainTransaction> sales;  // every sale that reaches Schedule D
+  std::vector<CapitalGainTransaction> sales;  // the sales of Schedule D lines 1a and 8a
+  std::vector<Form8949Row> form8949;          // the sales listed on Form 8949
   double accruedMarketDiscount = 0;           // 1099-B box 1f, taxed as interest
   double capitalGainDistributions = 0;        // Σ 1099-DIV box 2a: Schedule D line 13 when there is one
   double primaryWages = 0, spouseWages = 0, primarySsWages = 0, spouseSsWages = 0;

@@ -18,25 +18,15 @@ namespace {
 // Capital losses deductible by a married person filing separately (IRC §1211(b)).
 constexpr double kMfsCapitalLossLimit = 1'500;
 
-// Every sale that reaches Schedule D, with the accrued market discount of the 1099-B rows
-// (ordinary interest, line 2b).
+// Every sale that reaches Schedule D: the sales of lines 1a and 8a, and the Form 8949 rows of
+// the sales entered from Form 8949 and of the broker's 1099-B transactions, with the accrued
+// market discount of the 1099-B rows (ordinary interest, line 2b).
 void collectScheduleDSales(const TaxComputationInput& input, ScheduleFigures& s) {
   s.sales = input.capitalGainTransactions;
-
-  // Form 8949: the code's adjustment (a wash sale, for example) changes the gain, so it is
-  // taken off the basis.
-  const Form8949Split split = splitForm8949Sales(input.form8949Sales);
-  auto add8949 = [&](const std::vector<Form8949Sale>& part, bool isShortTerm) {
-    for (const Form8949Sale& sale : part) {
-      s.sales.push_back({sale.description, sale.dateAcquired, sale.dateSold, sale.proceeds,
-                         sale.costBasis - sale.adjustmentAmount.value_or(0.0), isShortTerm});
-    }
-  };
-  add8949(split.shortTerm, true);
-  add8949(split.longTerm, false);
-
-  // 1099-B: a disallowed wash-sale loss raises the gain; accrued market discount is taxed as
-  // interest, so it is added to the basis to keep it out of the capital gain.
+  // Form 8949: the code's adjustment (a wash sale, for example) changes the gain. On a 1099-B
+  // row a disallowed wash-sale loss raises the gain; accrued market discount is taxed as
+  // interest, so it is kept out of the capital gain.
+  s.form8949 = form8949Rows(input.form8949Sales, input.form1099BTransactions);
   for (const Form1099BTransaction& t : input.form1099BTransactions) {
     const double wash = t.washSaleLossDisallowed.value_or(0.0);
     const double discount = t.accruedMarketDiscount.value_or(0.0);
@@ -47,8 +37,6 @@ void collectScheduleDSales(const TaxComputationInput& input, ScheduleFigures& s)
                                  plainNumber(adjusted) + " (basis " + plainNumber(t.costBasis) + ", washSaleDisallowed " +
                                  plainNumber(wash) + ", AMD " + plainNumber(discount) + "). Verify inputs.");
     }
-    // Ordinary-income sales (term "ordinary") are reported with the short-term ones.
-    s.sales.push_back({t.description, t.dateAcquired, t.dateSold, t.proceeds, adjusted, t.term != "long"});
   }
 }
 
@@ -115,7 +103,8 @@ void solveFormGraph(FederalWorksheet& w) {
   if (s.hasScheduleD) {
     graph.registerForm({"ScheduleD", {}, [&](const TaxComputationInput& in, const FormGraph::Results&) {
                           return std::any(computeScheduleD(s.sales, std::nullopt, std::nullopt,
-                                                           in.capitalLossCarryover.value_or(0.0), s.capitalGainDistributions));
+                                                           in.capitalLossCarryover.value_or(0.0), s.capitalGainDistributions,
+                                                           s.form8949));
                         }});
   }
   if (s.hasSelfEmployment) {

@@ -492,10 +492,11 @@ std::vector<FieldMapRow> form8949() {
                  amount ? FieldFormat::Currency : FieldFormat::Text);
       }
     }
-    b.header(key + "2d", page + field(91), FieldFormat::Currency)
-        .header(key + "2e", page + field(92), FieldFormat::Currency)
-        .header(key + "2g", page + field(94), FieldFormat::Currency)
-        .header(key + "2h", page + field(95), FieldFormat::Currency);
+    // Line 2, the page's totals ("stTotald" ... "ltTotalh").
+    b.header(key + "Totald", page + field(91), FieldFormat::Currency)
+        .header(key + "Totale", page + field(92), FieldFormat::Currency)
+        .header(key + "Totalg", page + field(94), FieldFormat::Currency)
+        .header(key + "Totalh", page + field(95), FieldFormat::Currency);
   }
   return b.rows();
 }

@@ -298,10 +298,10 @@ void fill8949Page(PdfForm& form, const std::unordered_map<std::string, const Fie
     adjustment += row.adjustment;
     gain += row.gain;
   }
-  write(part + "2d", formatCurrency(proceeds));
-  write(part + "2e", formatCurrency(basis));
-  if (adjustment != 0) write(part + "2g", formatCurrency(adjustment));
-  write(part + "2h", formatCurrency(gain));
+  write(part + "Totald", formatCurrency(proceeds));
+  write(part + "Totale", formatCurrency(basis));
+  if (adjustment != 0) write(part + "Totalg", formatCurrency(adjustment));
+  write(part + "Totalh", formatCurrency(gain));
 }
 
 // Form 4797's sales on one copy: the rows of Part I's line 2 and the property columns of Part III.

@@ -141,6 +141,14 @@ TEST(Form4797, Lines) {
       {"4797-9", "Form 4797: total Section 1231 gain", 90'000},
       {"4797-1231c", "Form 4797: §1231(c) lookback recharacterization (ordinary from prior losses)", 20'000},
       {"4797-1250-unrecaptured", "Form 4797: unrecaptured §1250 gain (max 25% rate per IRC §1(h)(6))", 30'000},
+      // The printed lines: both gains are figured in Part III; what is not recaptured (10,000 of
+      // the excavator's, all of the warehouse's) is §1231 gain on lines 32 and 6.
+      {"4797-30", "Form 4797 line 30: total gains of the Part III properties", 125'000},
+      {"4797-32", "Form 4797 line 32: Part III gain that is section 1231 gain", 110'000},
+      {"4797-6", "Form 4797 line 6: section 1231 gain from Part III", 110'000},
+      {"4797-7", "Form 4797 line 7: net section 1231 gain or (loss)", 110'000},
+      {"4797-8", "Form 4797 line 8: nonrecaptured net section 1231 losses from prior years", 20'000},
+      {"4797-17", "Form 4797 line 17: ordinary gain or (loss) (Schedule 1 line 4)", 35'000},
   };
   ASSERT_EQ(r.lineItems.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -150,7 +158,12 @@ TEST(Form4797, Lines) {
   }
 
   const Form4797Result loss = computeForm4797({sale("1245", 5'000, 20'000, 5'000)});
-  ASSERT_EQ(loss.lineItems.size(), 4u);
+  // A loss is a row of Part I: line 7 is the loss and line 17 the ordinary loss.
+  ASSERT_EQ(loss.lineItems.size(), 6u);
+  EXPECT_EQ(loss.lineItems[4].line, "4797-7");
+  EXPECT_DOUBLE_EQ(loss.lineItems[4].value, -10'000);
+  EXPECT_EQ(loss.lineItems[5].line, "4797-17");
+  EXPECT_DOUBLE_EQ(loss.lineItems[5].value, -10'000);
   EXPECT_EQ(loss.lineItems[3].line, "4797-loss");
   EXPECT_EQ(loss.lineItems[3].description, "Form 4797: total ordinary loss");
   EXPECT_DOUBLE_EQ(loss.lineItems[3].value, 10'000);

@@ -55,7 +55,12 @@ TEST(Form7206, Deduction) {
     EXPECT_DOUBLE_EQ(r.output.allocatedDeductibleHalfSETax, c.allocatedHalf) << c.name;
     EXPECT_DOUBLE_EQ(r.output.netProfitLimit, c.limit) << c.name;
     EXPECT_DOUBLE_EQ(r.output.deduction, c.deduction) << c.name;
-    EXPECT_EQ(r.lineItems.size(), c.deduction > 0 ? 1u : 0u) << c.name;
+    // The form's lines are printed whenever there is a deduction, line 14 last.
+    ASSERT_EQ(r.lineItems.empty(), c.deduction <= 0) << c.name;
+    if (!r.lineItems.empty()) {
+      EXPECT_EQ(r.lineItems.back().line, "7206-14") << c.name;
+      EXPECT_DOUBLE_EQ(r.lineItems.back().value, c.deduction) << c.name;
+    }
   }
 }
 
@@ -73,10 +78,18 @@ TEST(Form7206, RecordAndLine) {
   EXPECT_DOUBLE_EQ(r.output.netProfitLimit, 8'500);
   EXPECT_DOUBLE_EQ(r.output.deduction, 8'500);
   EXPECT_EQ(r.output.ptcIterationCount, 3);
-  ASSERT_EQ(r.lineItems.size(), 1u);
-  EXPECT_EQ(r.lineItems[0].line, "7206-14");
-  EXPECT_EQ(r.lineItems[0].description, "Form 7206 line 14: self-employed health insurance deduction (Schedule 1 line 17)");
-  EXPECT_DOUBLE_EQ(r.lineItems[0].value, 8'500);
+  // The printed lines: the plan business earns a quarter of the positive profit, so a quarter of
+  // the 4,000 deductible half of SE tax reduces its limit (line 7).
+  const std::pair<const char*, double> expected[] = {
+      {"7206-1", 12'000}, {"7206-3", 12'000}, {"7206-4", 10'000}, {"7206-5", 40'000}, {"7206-6", 0.25},   {"7206-7", 1'000},
+      {"7206-8", 9'000},  {"7206-9", 500},    {"7206-10", 8'500}, {"7206-13", 8'500}, {"7206-14", 8'500},
+  };
+  ASSERT_EQ(r.lineItems.size(), std::size(expected));
+  for (std::size_t i = 0; i < std::size(expected); ++i) {
+    EXPECT_EQ(r.lineItems[i].line, expected[i].first);
+    EXPECT_DOUBLE_EQ(r.lineItems[i].value, expected[i].second) << expected[i].first;
+  }
+  EXPECT_EQ(r.lineItems.back().description, "Form 7206 line 14: self-employed health insurance deduction (Schedule 1 line 17)");
 }
 
 }  // namespace

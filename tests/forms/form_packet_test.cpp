@@ -327,7 +327,7 @@ INSTANTIATE_TEST_SUITE_P(Counts, DependentsStatement,
 
 TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
   const auto pages = testing::readPageWidgets(s_packet->pdf);
-  ASSERT_EQ(pages.size(), 31u);
+  ASSERT_EQ(pages.size(), 34u);
   // Pages: 1040 (0-1), Schedule 1 (2-3), 1-A (4-5), 2 (6-7), 3 (8), A (9), B (10), C (11-12),
   // C (13-14), ...
   const auto& spouseBusiness = pages[13];
@@ -352,7 +352,7 @@ TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
 // streams (in memory and in the file), and only the fields are each copy's own.
 TEST_F(WholePacket, CopiesOfAFormShareItsPageContents) {
   const auto contents = testing::pageContents(s_packet->pdf);
-  ASSERT_EQ(contents.size(), 31u);
+  ASSERT_EQ(contents.size(), 34u);
   // Schedule C at pages 11-12 and 13-14, Schedule E at 17-18 and 19-20.
   EXPECT_EQ(contents[13], contents[11]);
   EXPECT_EQ(contents[14], contents[12]);

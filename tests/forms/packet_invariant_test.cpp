@@ -405,7 +405,7 @@ TEST(PrintedCopies, Form8949HasAPagePerBoxAndElevenRows) {
   ASSERT_EQ(copies.size(), 3u);
   const auto checked = [](const PrintedForm* form, const std::string& field) {
     const std::string state = form->text(field);
-    return !state.empty() && state != "Off";
+    return !state.empty() && state != "/Off" && state != "Off";
   };
   EXPECT_TRUE(checked(copies[0], "Page1[0].c1_1[0]"));  // A
   EXPECT_TRUE(checked(copies[1], "Page1[0].c1_1[0]"));  // A, the twelfth sale

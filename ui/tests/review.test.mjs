@@ -356,9 +356,10 @@ for (const scheme of ['light', 'dark']) {
     await until(async () => documentOnDisk('income/schedule-c')?.wages === 20000, 'the business to be saved');
     const record = documentOnDisk('income/schedule-c');
     for (const [, key, amount] of lines) assert.equal(record[key], Number(amount), key);
-    await business.locator('fieldset', { has: page.getByText('Line 26: Wages (less employment credits)') }).screenshot({
-      path: screenshotPath(`income-schedule-c-expenses-${scheme}.png`),
-    });
+    // What the user sees of the expense lines: the section scrolls inside the window.
+    await business.getByLabel('Line 26: Wages (less employment credits)').blur();
+    await business.getByLabel('Line 12: Depletion', { exact: true }).scrollIntoViewIfNeeded();
+    await page.screenshot({ path: screenshotPath(`income-schedule-c-${scheme}.png`) });
     await page.close();
   });
 }

@@ -11,8 +11,8 @@
 #include "forms/field_maps.h"
 #include "forms/form_assets.h"
 #include "forms/form_packet.h"
-#include "forms/return_export.h"
 #include "frame/workspace_store.h"
+#include "workflows/return_export.h"
 
 namespace {
 

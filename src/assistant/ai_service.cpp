@@ -8,8 +8,6 @@
 #include "assistant/redact_pii.h"
 #include "core/app_log.h"
 #include "core/process.h"
-#include "frame/app_config.h"
-#include "host/native_config_host.h"
 
 namespace ombrel {
 
@@ -52,8 +50,8 @@ std::string preparePrompt(const std::string& prompt) {
   return std::string(kSecurityPreamble) + "\n\n" + redactPii(std::string_view(prompt));
 }
 
-AiService::AiService(AiConfigSource config, AiEndpointSettings settings)
-    : m_config(std::move(config)), m_settings(std::move(settings)) {}
+AiService::AiService(AiConfigSource config, AiEndpointSettings settings, ProgramRunner runner)
+    : m_config(std::move(config)), m_settings(std::move(settings)), m_runner(std::move(runner)) {}
 
 AiService::Selection AiService::select(const Json& config) const {
   const std::string chosen = textField(config, "aiProvider");
@@ -64,7 +62,7 @@ AiService::Selection AiService::select(const Json& config) const {
   if (!chosen.empty()) {
     if (chosen == "claude-cli") {
       appLog::info(kScope, "Using Claude Code CLI provider (from config)");
-      return {std::make_shared<ClaudeCliProvider>(model.empty() ? ClaudeCliProvider::kDefaultModel : model),
+      return {std::make_shared<ClaudeCliProvider>(m_runner, model.empty() ? ClaudeCliProvider::kDefaultModel : model),
               findOnSearchPath(kClaudeProgram).has_value()};
     }
     if (chosen == "openrouter" && !openRouterKey.empty()) {
@@ -84,7 +82,7 @@ AiService::Selection AiService::select(const Json& config) const {
 
   // Auto-detection uses each provider's default model: an override belongs to the provider it
   // was chosen with.
-  auto cli = std::make_shared<ClaudeCliProvider>();
+  auto cli = std::make_shared<ClaudeCliProvider>(m_runner);
   if (cli->isAvailable()) {
     appLog::info(kScope, "Using Claude Code CLI provider");
     return {cli, true};
@@ -191,30 +189,6 @@ CompletionResult AiService::stream(const std::string& prompt, const ChunkCallbac
     }
   }
   return result;
-}
-
-AiService& aiService() {
-  static AiService service([] { return appConfig().load(); }, defaultAiEndpointSettings());
-  return service;
-}
-
-std::shared_ptr<const AiProvider> getAiProvider() {
-  return aiService().provider();
-}
-Json aiProviderStatus() {
-  Json status = aiService().provider()->info();
-  status["ready"] = aiService().providerReady();
-  return status;
-}
-void resetAiProvider() {
-  aiService().reset();
-}
-CompletionResult runCompletion(const std::string& prompt) {
-  return aiService().complete(prompt);
-}
-CompletionResult runStreamingCompletion(const std::string& prompt, const ChunkCallback& onChunk,
-                                        const std::function<void(const std::string& error)>& onError) {
-  return aiService().stream(prompt, onChunk, onError);
 }
 
 }  // namespace ombrel

@@ -24,6 +24,7 @@
 
 #include "assistant/ai_provider.h"
 #include "assistant/ai_settings.h"
+#include "assistant/program_runner.h"
 #include "core/json.h"
 
 namespace ombrel {
@@ -41,9 +42,12 @@ extern const char* const kNoAiProviderMessage;
 // a record of their own.
 using AiConfigSource = std::function<Json()>;
 
+// The service is given everything it depends on: the configuration, where the AI services are
+// and how long to wait for them, and how to start the Claude CLI. The application's one
+// instance lives in the host (host/application_ai.h).
 class AiService {
  public:
-  AiService(AiConfigSource config, AiEndpointSettings settings);
+  AiService(AiConfigSource config, AiEndpointSettings settings, ProgramRunner runner);
 
   // The selected provider, selecting it on first use. Callers that arrive while a selection
   // runs wait for that one selection. Never fails for missing credentials.
@@ -73,6 +77,7 @@ class AiService {
 
   AiConfigSource m_config;
   AiEndpointSettings m_settings;
+  ProgramRunner m_runner;
   std::mutex m_mutex;
   std::optional<Selection> m_selected;
   std::optional<std::shared_future<Selection>> m_selecting;
@@ -81,16 +86,5 @@ class AiService {
 
 // The text actually sent for `prompt`: the preamble, an empty line, the masked prompt.
 std::string preparePrompt(const std::string& prompt);
-
-// The application's service, over appConfig() and defaultAiEndpointSettings().
-AiService& aiService();
-
-std::shared_ptr<const AiProvider> getAiProvider();
-// The provider's {id, name, type, model} and "ready": whether it can answer.
-Json aiProviderStatus();
-void resetAiProvider();
-CompletionResult runCompletion(const std::string& prompt);
-CompletionResult runStreamingCompletion(const std::string& prompt, const ChunkCallback& onChunk,
-                                        const std::function<void(const std::string& error)>& onError);
 
 }  // namespace ombrel

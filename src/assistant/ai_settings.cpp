@@ -43,4 +43,11 @@ AiEndpointSettings defaultAiEndpointSettings() {
   return settings;
 }
 
+HttpOptions httpOptionsFor(const AiEndpointSettings& settings) {
+  HttpOptions options;
+  options.connectTimeout = settings.connectTimeout;
+  options.idleTimeout = settings.idleTimeout;
+  return options;
+}
+
 }  // namespace ombrel

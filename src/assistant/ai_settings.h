@@ -9,6 +9,8 @@
 #include <chrono>
 #include <string>
 
+#include "net/http_client.h"
+
 namespace ombrel {
 
 struct AiEndpointSettings {
@@ -27,5 +29,8 @@ struct AiEndpointSettings {
 AiEndpointSettings builtInAiEndpointSettings();
 // The defaults with the environment's overrides applied (read on every call).
 AiEndpointSettings defaultAiEndpointSettings();
+
+// What the HTTP client needs of these settings: the connection and idle time limits.
+HttpOptions httpOptionsFor(const AiEndpointSettings& settings);
 
 }  // namespace ombrel

@@ -1,7 +1,7 @@
 #include "assistant/anthropic_api_provider.h"
 
-#include "assistant/http_client.h"
 #include "core/json_parse.h"
+#include "net/http_client.h"
 
 namespace ombrel {
 
@@ -22,7 +22,7 @@ Result<std::string> AnthropicApiProvider::complete(const std::string& prompt) co
   const HttpPost request{joinUrl(m_settings.anthropicBaseUrl, kMessagesPath),
                          {{"x-api-key", m_apiKey}, {"content-type", "application/json"}, {"anthropic-version", kApiVersion}},
                          toCompactText(body)};
-  const auto reply = httpPost(request, m_settings);
+  const auto reply = httpPost(request, httpOptionsFor(m_settings));
   if (!reply) return Result<std::string>::failure("Anthropic request failed: " + reply.error());
   if (!reply->isSuccess()) {
     return Result<std::string>::failure("Anthropic API error: " + std::to_string(reply->status) + " " + reply->statusText);

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "core/text.h"
-#include "host/allow_list.h"
 
 namespace ombrel {
 
@@ -38,10 +37,11 @@ std::optional<std::string> exitFailure(const ProcessOutcome& outcome) {
 
 }  // namespace
 
-ClaudeCliProvider::ClaudeCliProvider(std::string model) : AiProvider("claude-cli", "Claude Code CLI", "cli", std::move(model)) {}
+ClaudeCliProvider::ClaudeCliProvider(ProgramRunner runner, std::string model)
+    : AiProvider("claude-cli", "Claude Code CLI", "cli", std::move(model)), m_runner(std::move(runner)) {}
 
 Result<std::string> ClaudeCliProvider::complete(const std::string& prompt) const {
-  const auto outcome = executeAllowListed("claude", commandArguments(model(), prompt));
+  const auto outcome = m_runner.execute("claude", commandArguments(model(), prompt));
   if (!outcome) return Result<std::string>::failure(outcome.error());
   if (const auto failure = exitFailure(*outcome)) return Result<std::string>::failure(*failure);
   return Result<std::string>::success(trim(toValidUtf8(outcome->standardOutput)));
@@ -63,7 +63,7 @@ Result<std::string> ClaudeCliProvider::stream(const std::string& prompt, const C
   };
   ProcessOptions options;
   options.stopWhen = [&] { return callbackFailure.has_value(); };
-  const auto outcome = spawnAllowListed("claude", commandArguments(model(), prompt), {forward, nullptr}, options);
+  const auto outcome = m_runner.spawn("claude", commandArguments(model(), prompt), forward, options);
   if (!outcome) return Result<std::string>::failure("Failed to spawn Claude CLI: " + outcome.error());
   if (callbackFailure) return Result<std::string>::failure("Claude CLI error: " + *callbackFailure);
   if (const auto failure = exitFailure(*outcome)) return Result<std::string>::failure(*failure);
@@ -71,7 +71,7 @@ Result<std::string> ClaudeCliProvider::stream(const std::string& prompt, const C
 }
 
 bool ClaudeCliProvider::isAvailable() const {
-  const auto outcome = executeAllowListed("claude-version", {"--version"});
+  const auto outcome = m_runner.execute("claude-version", {"--version"});
   return outcome.ok() && outcome->exitCode && *outcome->exitCode == 0;
 }
 

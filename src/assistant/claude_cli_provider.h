@@ -1,9 +1,11 @@
 #pragma once
-// The user's own Claude command-line tool, which holds their login. It runs through the
-// child-process allow-list: entry "claude" for completions and streaming, "claude-version" for
-// the availability check; the prompt travels as one argument, never through a shell.
+// The user's own Claude command-line tool, which holds their login. It runs through the program
+// runner it is given (the application's starts only entries of its child-process allow-list):
+// entry "claude" for completions and streaming, "claude-version" for the availability check;
+// the prompt travels as one argument, never through a shell.
 
 #include "assistant/ai_provider.h"
+#include "assistant/program_runner.h"
 
 namespace ombrel {
 
@@ -11,7 +13,7 @@ class ClaudeCliProvider : public AiProvider {
  public:
   static constexpr const char* kDefaultModel = "claude-sonnet-4-6";
 
-  explicit ClaudeCliProvider(std::string model = kDefaultModel);
+  explicit ClaudeCliProvider(ProgramRunner runner, std::string model = kDefaultModel);
 
   // Fails with "Claude CLI exited with code {code}: " and the first 500 characters of its
   // standard error, with the allow-list's refusal (a model name it does not accept), or with
@@ -22,6 +24,9 @@ class ClaudeCliProvider : public AiProvider {
   Result<std::string> stream(const std::string& prompt, const ChunkCallback& onChunk) const override;
   // True only when "claude --version" exits with code 0.
   bool isAvailable() const override;
+
+ private:
+  ProgramRunner m_runner;
 };
 
 }  // namespace ombrel

@@ -1,9 +1,9 @@
 #include "assistant/openrouter_provider.h"
 
-#include "assistant/http_client.h"
 #include "core/app_identity.h"
 #include "core/json_parse.h"
 #include "core/text.h"
+#include "net/http_client.h"
 
 namespace ombrel {
 
@@ -96,7 +96,7 @@ std::string statusError(const HttpReply& reply) {
 }  // namespace
 
 Result<std::string> OpenRouterProvider::complete(const std::string& prompt) const {
-  const auto reply = httpPost(chatRequest(m_apiKey, m_settings, model(), prompt, false), m_settings);
+  const auto reply = httpPost(chatRequest(m_apiKey, m_settings, model(), prompt, false), httpOptionsFor(m_settings));
   if (!reply) return Result<std::string>::failure("OpenRouter request failed: " + reply.error());
   if (!reply->isSuccess()) return Result<std::string>::failure(statusError(*reply));
   const auto parsed = parseJson(reply->body);
@@ -106,7 +106,7 @@ Result<std::string> OpenRouterProvider::complete(const std::string& prompt) cons
 
 Result<std::string> OpenRouterProvider::stream(const std::string& prompt, const ChunkCallback& onChunk) const {
   EventReader reader(onChunk);
-  const auto reply = httpPost(chatRequest(m_apiKey, m_settings, model(), prompt, true), m_settings,
+  const auto reply = httpPost(chatRequest(m_apiKey, m_settings, model(), prompt, true), httpOptionsFor(m_settings),
                               [&](std::string_view bytes) { return reader.feed(bytes); });
   if (!reply) return Result<std::string>::failure("OpenRouter request failed: " + reply.error());
   if (!reply->isSuccess()) return Result<std::string>::failure(statusError(*reply));

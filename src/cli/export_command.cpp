@@ -5,9 +5,10 @@
 #include <iostream>
 
 #include "cli/subcommand.h"
-#include "forms/filing_instructions.h"
-#include "forms/return_export.h"
 #include "frame/workspace_store.h"
+#include "host/application_ai.h"
+#include "workflows/filing_instructions.h"
+#include "workflows/return_export.h"
 
 namespace ombrel::cli {
 namespace {
@@ -36,7 +37,7 @@ int runExport(const Arguments& args, std::ostream& out, std::ostream& err) {
   WorkspaceStore store(*workspace);
 
   if (*mode == "tax-pro") {
-    const Result<std::vector<std::string>> files = exportForTaxPro(store, *outDir);
+    const Result<std::vector<std::string>> files = exportForTaxPro(store, *outDir, ExportOptions{.complete = runCompletion});
     if (!files) {
       err << "ombrel export: " << files.error() << "\n";
       return 1;

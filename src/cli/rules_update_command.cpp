@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "cli/subcommand.h"
-#include "engine/tax_rules.h"
+#include "workflows/rules_update_check.h"
 
 namespace {
 

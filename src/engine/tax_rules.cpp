@@ -631,13 +631,4 @@ int compareRulesVersions(std::string_view a, std::string_view b) {
   return 0;
 }
 
-Json toJson(const RulesUpdateStatus& status) {
-  Json out = Json::object();
-  out["updateAvailable"] = status.updateAvailable;
-  out["currentVersion"] = status.currentVersion;
-  if (status.latestVersion) out["latestVersion"] = *status.latestVersion;
-  if (status.changes) out["changes"] = *status.changes;
-  return out;
-}
-
 }  // namespace ombrel

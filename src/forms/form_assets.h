@@ -11,14 +11,12 @@
 
 namespace ombrel {
 
-class WorkspaceStore;
-
 // The forms compiled into the application ("f1040.pdf", ...).
 std::span<const EmbeddedFile> bundledForms();
 std::optional<std::string_view> bundledForm(std::string_view fileName);
 
-// data/forms/<fileName> below the workspace root when it exists and is not empty, else the
-// bundled form; nothing when neither exists.
-std::optional<std::string> loadFillInForm(const WorkspaceStore& workspace, const std::string& fileName);
+// <dataFolder>/forms/<fileName> (the workspace's data folder) when it exists and is not empty,
+// else the bundled form; nothing when neither exists.
+std::optional<std::string> loadFillInForm(const std::string& dataFolder, const std::string& fileName);
 
 }  // namespace ombrel

@@ -13,6 +13,7 @@
 #include "frame/app_config.h"
 #include "frame/config_host.h"
 #include "frame/workspace_store.h"
+#include "host/application_ai.h"
 #include "stand_in_claude.h"
 #include "support/test_support.h"
 
@@ -54,7 +55,7 @@ TEST_P(ProviderSelection, FollowsTheConfigurationThenAutoDetects) {
   const SelectionRow& row = GetParam();
   StandInClaude claude(row.cliAvailable ? std::optional<std::string>(StandInClaude::replying()) : std::nullopt);
   if (!row.cliAvailable && findOnSearchPath("claude")) GTEST_SKIP() << "a real claude is installed in /usr/bin";
-  AiService service([&] { return row.config; }, builtInAiEndpointSettings());
+  AiService service([&] { return row.config; }, builtInAiEndpointSettings(), allowListProgramRunner());
 
   ::testing::internal::CaptureStderr();
   const auto provider = service.provider();
@@ -96,7 +97,7 @@ TEST(AiService, ConcurrentCallersShareOneSelectionUntilReset) {
         std::lock_guard lock(configMutex);
         return config;
       },
-      builtInAiEndpointSettings());
+      builtInAiEndpointSettings(), allowListProgramRunner());
 
   std::vector<std::future<std::shared_ptr<const AiProvider>>> callers;
   for (int i = 0; i < 4; ++i) callers.push_back(std::async(std::launch::async, [&] { return service.provider(); }));
@@ -120,17 +121,25 @@ TEST(AiService, APromptReachesEachProviderPreambledAndMasked) {
   StandInClaude claude(StandInClaude::replying());
 
   server.answerJson(200, openRouterReply("from openrouter"));
-  AiService openRouter([] { return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}}; }, server.settings());
+  AiService openRouter(
+      [] {
+        return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}};
+      },
+      server.settings(), allowListProgramRunner());
   const CompletionResult viaOpenRouter = openRouter.complete(kPrompt);
   EXPECT_EQ(viaOpenRouter.toJson(), (Json{{"stdout", "from openrouter"}, {"stderr", ""}, {"code", 0}}));
   EXPECT_EQ(server.requests().back().body["messages"][0]["content"], sentText(kMaskedPrompt));
 
   server.answerJson(200, anthropicReply("from anthropic"));
-  AiService anthropic([] { return Json{{"aiProvider", "anthropic"}, {"anthropicApiKey", "an"}}; }, server.settings());
+  AiService anthropic(
+      [] {
+        return Json{{"aiProvider", "anthropic"}, {"anthropicApiKey", "an"}};
+      },
+      server.settings(), allowListProgramRunner());
   EXPECT_EQ(anthropic.complete(kPrompt).standardOutput, "from anthropic");
   EXPECT_EQ(server.requests().back().body["messages"][0]["content"], sentText(kMaskedPrompt));
 
-  AiService cli([] { return Json{{"aiProvider", "claude-cli"}}; }, server.settings());
+  AiService cli([] { return Json{{"aiProvider", "claude-cli"}}; }, server.settings(), allowListProgramRunner());
   const CompletionResult viaCli = cli.complete(kPrompt);
   EXPECT_EQ(viaCli.code, 0) << viaCli.standardError;
   EXPECT_EQ(viaCli.standardOutput, "reply: " + sentText(kMaskedPrompt));
@@ -140,7 +149,11 @@ TEST(AiService, APromptReachesEachProviderPreambledAndMasked) {
 TEST(AiService, StreamingPassesPiecesAndReportsFailuresOnce) {
   FakeAiServer server;
   server.answerInPieces({openRouterEvent("Hel"), openRouterEvent("lo"), "data: [DONE]\n\n"});
-  AiService service([] { return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}}; }, server.settings());
+  AiService service(
+      [] {
+        return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}};
+      },
+      server.settings(), allowListProgramRunner());
   std::vector<std::string> chunks, errors;
   const auto onChunk = [&](const std::string& chunk) { chunks.push_back(chunk); };
   const auto onError = [&](const std::string& error) { errors.push_back(error); };
@@ -163,7 +176,7 @@ TEST(AiService, DeclinedConsentSendsNothing) {
       [] {
         return Json{{"aiConsentGiven", false}, {"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}};
       },
-      server.settings());
+      server.settings(), allowListProgramRunner());
   std::vector<std::string> errors;
   const CompletionResult completed = service.complete(kPrompt);
   const CompletionResult streamed = service.stream(kPrompt, nullptr, [&](const std::string& error) { errors.push_back(error); });
@@ -175,20 +188,25 @@ TEST(AiService, DeclinedConsentSendsNothing) {
   EXPECT_TRUE(server.requests().empty());
 
   // An unanswered dialog does not block (the first-run checklist is written before it).
-  AiService unanswered([] { return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}}; }, server.settings());
+  AiService unanswered(
+      [] {
+        return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or"}};
+      },
+      server.settings(), allowListProgramRunner());
   EXPECT_EQ(unanswered.complete("hi").code, 0);
 }
 
 TEST(AiService, WithNothingInstalledEveryCompletionSaysNoProviderIsConfigured) {
   StandInClaude noClaude;
   if (findOnSearchPath("claude")) GTEST_SKIP() << "a real claude is installed in /usr/bin";
-  AiService service([] { return Json::object(); }, builtInAiEndpointSettings());
+  AiService service([] { return Json::object(); }, builtInAiEndpointSettings(), allowListProgramRunner());
   const CompletionResult result = service.complete("hi");
   EXPECT_EQ(result.toJson(), (Json{{"stdout", ""}, {"stderr", kNoAiProviderMessage}, {"code", 1}}));
 }
 
 TEST(AiService, AFailingConfigurationReadIsACode1Result) {
-  AiService service([]() -> Json { throw std::runtime_error("config unreadable"); }, builtInAiEndpointSettings());
+  AiService service([]() -> Json { throw std::runtime_error("config unreadable"); }, builtInAiEndpointSettings(),
+                    allowListProgramRunner());
   EXPECT_EQ(service.complete("hi").toJson(), (Json{{"stdout", ""}, {"stderr", "config unreadable"}, {"code", 1}}));
 }
 
@@ -217,7 +235,7 @@ TEST(AiService, ReadsTheApplicationConfigurationStore) {
   AppConfigStore store(host, workspace, 2026);
   FakeAiServer server;
   server.answerJson(200, openRouterReply("ok"));
-  AiService service([&] { return store.load(); }, server.settings());
+  AiService service([&] { return store.load(); }, server.settings(), allowListProgramRunner());
   EXPECT_EQ(service.complete("hi").standardOutput, "ok");
   EXPECT_EQ(server.requests().back().header("Authorization"), "Bearer or-from-store");
   EXPECT_EQ(server.requests().back().body["model"], "m/x");

@@ -15,6 +15,7 @@
 #include "core/process.h"
 #include "fake_ai_server.h"
 #include "frame/workspace_store.h"
+#include "host/application_ai.h"
 #include "stand_in_claude.h"
 #include "support/test_support.h"
 
@@ -201,13 +202,13 @@ TEST(ChatTurn, SaysSoAtOnceWhenNoProviderCanAnswer) {
   StandInClaude noClaude;  // nothing called claude on the search path
   if (findOnSearchPath("claude")) GTEST_SKIP() << "a real claude is installed in /usr/bin";
   for (const Json& config : {Json::object(), Json{{"aiProvider", "claude-cli"}}, Json{{"aiProvider", "anthropic"}}}) {
-    AiService service([&] { return config; }, builtInAiEndpointSettings());
+    AiService service([&] { return config; }, builtInAiEndpointSettings(), allowListProgramRunner());
     EXPECT_FALSE(service.providerReady()) << config;
     const CompletionResult result = service.complete("hello");
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.standardError, kNoAiProviderMessage);
   }
-  AiService withKey([] { return Json{{"anthropicApiKey", "sk-ant"}}; }, builtInAiEndpointSettings());
+  AiService withKey([] { return Json{{"anthropicApiKey", "sk-ant"}}; }, builtInAiEndpointSettings(), allowListProgramRunner());
   EXPECT_TRUE(withKey.providerReady());
   EXPECT_EQ(withKey.provider()->id(), "anthropic");
 }

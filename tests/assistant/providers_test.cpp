@@ -10,6 +10,7 @@
 #include "assistant/openrouter_provider.h"
 #include "core/process.h"
 #include "fake_ai_server.h"
+#include "host/application_ai.h"
 #include "stand_in_claude.h"
 #include "support/test_support.h"
 
@@ -196,7 +197,7 @@ TEST(AnthropicApiProvider, FailedStatusAndOddReplies) {
 
 TEST(ClaudeCliProvider, CompletesThroughTheAllowListWithThePromptAsOneArgument) {
   StandInClaude claude(StandInClaude::replying());
-  const ClaudeCliProvider provider;
+  const ClaudeCliProvider provider(allowListProgramRunner());
   EXPECT_EQ(provider.model(), "claude-sonnet-4-6");
   EXPECT_TRUE(provider.isAvailable());
   const std::string prompt = "Line one\n'quoted' \"double\" $(not run) `nor this`";
@@ -212,7 +213,7 @@ TEST(ClaudeCliProvider, FailuresCarryTheCliText) {
   std::string longError;
   for (int i = 0; i < 600; ++i) longError += "\xC3\xA9";
   claude.write("printf '" + longError + "' >&2; exit 2\n");
-  const ClaudeCliProvider provider;
+  const ClaudeCliProvider provider(allowListProgramRunner());
   EXPECT_EQ(provider.complete("hi").error(), "Claude CLI exited with code 2: " + longError.substr(0, 1000));
   EXPECT_EQ(provider.stream("hi", nullptr).error(), "Claude CLI exited with code 2: " + longError.substr(0, 1000));
   EXPECT_FALSE(provider.isAvailable());
@@ -224,7 +225,7 @@ TEST(ClaudeCliProvider, FailuresCarryTheCliText) {
 
 TEST(ClaudeCliProvider, AModelNameTheAllowListRefusesFailsEveryCall) {
   StandInClaude claude(StandInClaude::replying());
-  const ClaudeCliProvider provider("claude sonnet");
+  const ClaudeCliProvider provider(allowListProgramRunner(), "claude sonnet");
   const std::string refusal = "Refused to run \"claude\": argument 5 does not match the pattern ^(?!-)[a-zA-Z0-9._-]+$";
   EXPECT_EQ(provider.complete("hi").error(), refusal);
   EXPECT_EQ(provider.stream("hi", nullptr).error(), "Failed to spawn Claude CLI: " + refusal);
@@ -234,7 +235,7 @@ TEST(ClaudeCliProvider, AModelNameTheAllowListRefusesFailsEveryCall) {
 TEST(ClaudeCliProvider, WithoutTheProgramNothingIsAvailable) {
   StandInClaude claude;
   if (findOnSearchPath("claude")) GTEST_SKIP() << "a real claude is installed in /usr/bin";
-  const ClaudeCliProvider provider;
+  const ClaudeCliProvider provider(allowListProgramRunner());
   EXPECT_FALSE(provider.isAvailable());
   EXPECT_EQ(provider.complete("hi").error(), "claude was not found on the search path");
   EXPECT_EQ(provider.stream("hi", nullptr).error(), "Failed to spawn Claude CLI: claude was not found on the search path");
@@ -243,7 +244,8 @@ TEST(ClaudeCliProvider, WithoutTheProgramNothingIsAvailable) {
 TEST(ClaudeCliProvider, StreamsEachLineAsTheCliWritesIt) {
   StandInClaude claude("echo 'Looking at your W-2'; sleep 0.1; echo; echo 'Box 1 is wages.'; printf 'Done'\n");
   std::vector<std::string> chunks;
-  const auto reply = ClaudeCliProvider().stream("hi", [&](const std::string& chunk) { chunks.push_back(chunk); });
+  const auto reply =
+      ClaudeCliProvider(allowListProgramRunner()).stream("hi", [&](const std::string& chunk) { chunks.push_back(chunk); });
   ASSERT_TRUE(reply.ok()) << reply.error();
   EXPECT_EQ(reply.value(), "Looking at your W-2\n\nBox 1 is wages.\nDone");
   EXPECT_EQ(chunks, (std::vector<std::string>{"Looking at your W-2\n", "\n", "Box 1 is wages.\n", "Done\n"}));
@@ -252,7 +254,7 @@ TEST(ClaudeCliProvider, StreamsEachLineAsTheCliWritesIt) {
 TEST(ClaudeCliProvider, AChunkCallbackThatThrowsFailsTheStreamOnce) {
   StandInClaude claude("echo one; echo two\n");
   int calls = 0;
-  const auto reply = ClaudeCliProvider().stream("hi", [&](const std::string&) {
+  const auto reply = ClaudeCliProvider(allowListProgramRunner()).stream("hi", [&](const std::string&) {
     ++calls;
     throw std::runtime_error("panel closed");
   });
@@ -261,7 +263,8 @@ TEST(ClaudeCliProvider, AChunkCallbackThatThrowsFailsTheStreamOnce) {
 
   // A stopped request stops the CLI and what it started, instead of waiting for its answer.
   claude.write("echo one; sleep 30; touch \"$0.finished\"; echo two\n");
-  const auto stopped = ClaudeCliProvider().stream("hi", [](const std::string&) { throw std::runtime_error("stopped"); });
+  const auto stopped =
+      ClaudeCliProvider(allowListProgramRunner()).stream("hi", [](const std::string&) { throw std::runtime_error("stopped"); });
   EXPECT_EQ(stopped.error(), "Claude CLI error: stopped");
   EXPECT_FALSE(std::filesystem::exists(claude.file("claude.finished")));
 }

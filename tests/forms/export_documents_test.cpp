@@ -1,11 +1,11 @@
-#include "forms/export_documents.h"
+#include "workflows/export_documents.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-#include "forms/filing_instructions.h"
-#include "forms/return_validation.h"
+#include "workflows/filing_instructions.h"
+#include "workflows/return_validation.h"
 
 namespace ombrel {
 namespace {

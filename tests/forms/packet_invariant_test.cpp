@@ -22,9 +22,9 @@
 #include "engine/workspace_return.h"
 #include "forms/field_maps.h"
 #include "forms/packet_reader.h"
-#include "forms/return_export.h"
 #include "frame/workspace_store.h"
 #include "support/test_support.h"
+#include "workflows/return_export.h"
 
 namespace ombrel {
 namespace {

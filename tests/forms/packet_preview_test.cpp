@@ -1,4 +1,4 @@
-#include "forms/packet_preview.h"
+#include "workflows/packet_preview.h"
 
 #include <gtest/gtest.h>
 

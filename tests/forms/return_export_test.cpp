@@ -1,4 +1,4 @@
-#include "forms/return_export.h"
+#include "workflows/return_export.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <set>
 
 #include "core/json.h"
-#include "forms/export_folder.h"
 #include "forms/pdf_reader.h"
 #include "frame/workspace_store.h"
 #include "support/test_support.h"
+#include "workflows/export_folder.h"
 
 namespace ombrel {
 namespace {

@@ -6,7 +6,6 @@
 #include <stdexcept>
 
 #include "assistant/agent_tasks.h"
-#include "assistant/ai_service.h"
 #include "assistant/assistant_tools.h"
 #include "assistant/chat_turn.h"
 #include "assistant/checklist_file.h"
@@ -15,6 +14,7 @@
 #include "assistant/tax_profile.h"
 #include "core/event_bus.h"
 #include "frame/workspace_store.h"
+#include "host/application_ai.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
 #include "host/live_endpoint.h"

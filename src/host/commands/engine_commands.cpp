@@ -8,6 +8,7 @@
 #include "frame/workspace_store.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
+#include "workflows/rules_update_check.h"
 
 namespace ombrel {
 

@@ -2,14 +2,15 @@
 // the preview of its filled packet, and what the return review's editing sections show.
 
 #include "engine/workspace_return.h"
-#include "forms/packet_preview.h"
-#include "forms/return_export.h"
 #include "forms/review_sections.h"
 #include "frame/workspace_store.h"
+#include "host/application_ai.h"
 #include "host/command_table.h"
 #include "host/commands/register.h"
 #include "host/fs_scope.h"
 #include "host/plugin_support.h"
+#include "workflows/packet_preview.h"
+#include "workflows/return_export.h"
 
 namespace ombrel {
 
@@ -137,7 +138,7 @@ void registerFormsCommands(CommandTable& table) {
   });
   // "Export for Tax Pro": {"files"}, the paths written into the Export folder below `exportRoot`.
   table.add("export_for_tax_pro", exportArguments(), [](const CommandArgs& args) {
-    const auto files = exportForTaxPro(currentWorkspace(), args.path("exportRoot"));
+    const auto files = exportForTaxPro(currentWorkspace(), args.path("exportRoot"), ExportOptions{.complete = runCompletion});
     if (!files) return Result<Json>::failure(files.error());
     return Result<Json>::success(Json{{"files", files.value()}});
   });

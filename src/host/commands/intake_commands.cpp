@@ -2,9 +2,9 @@
 // reading a text with the model. Reading takes seconds (recognition, the model), so the window
 // runs these on its worker threads; progress reaches the page as "extraction-progress" events.
 
-#include "assistant/ai_service.h"
 #include "core/event_bus.h"
 #include "core/text.h"
+#include "host/application_ai.h"
 #include "host/command_table.h"
 #include "host/commands/document_extraction.h"
 #include "host/commands/register.h"

@@ -7,7 +7,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "assistant/ai_service.h"
 #include "assistant/checklist_file.h"
 #include "assistant/first_checklist.h"
 #include "core/app_log.h"
@@ -16,6 +15,7 @@
 #include "frame/app_config.h"
 #include "frame/onboarding_profile.h"
 #include "frame/workspace_store.h"
+#include "host/application_ai.h"
 #include "host/command_table.h"
 #include "host/commands/document_extraction.h"
 #include "host/commands/register.h"

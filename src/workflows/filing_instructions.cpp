@@ -1,4 +1,4 @@
-#include "forms/filing_instructions.h"
+#include "workflows/filing_instructions.h"
 
 #include <charconv>
 #include <cmath>

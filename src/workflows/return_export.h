@@ -21,7 +21,7 @@
 #include "core/json.h"
 #include "core/result.h"
 #include "forms/form_packet.h"
-#include "forms/return_validation.h"
+#include "workflows/return_validation.h"
 
 namespace ombrel {
 
@@ -43,7 +43,8 @@ struct ExportResult {
 Json toJson(const ExportResult& result);
 
 struct ExportOptions {
-  // The model completion for the tax-pro narrative; runCompletion when empty.
+  // The model completion for the tax-pro narrative (the application passes its runCompletion);
+  // without one the narrative is left out, as when the model fails.
   std::function<CompletionResult(const std::string& prompt)> complete;
   // The calendar year used when the taxpayer document names no tax year; today's when 0.
   int currentYear = 0;

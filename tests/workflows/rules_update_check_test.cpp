@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/tax_rules.h"
+#include "workflows/rules_update_check.h"
 
 namespace ombrel {
 namespace {

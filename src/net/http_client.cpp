@@ -1,4 +1,4 @@
-#include "assistant/http_client.h"
+#include "net/http_client.h"
 
 #include <curl/curl.h>
 
@@ -9,9 +9,6 @@
 namespace ombrel {
 
 namespace {
-
-// A reply to a single completion is a few kilobytes; anything far larger is not one.
-constexpr std::size_t kMaxBodyBytes = 32 * 1024 * 1024;
 
 void initialiseCurlOnce() {
   static std::once_flag once;
@@ -56,6 +53,7 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
   const HttpBodyCallback* onBody = nullptr;
   std::chrono::seconds idleTimeout{0};
+  std::size_t maxBodyBytes = 0;
   Clock::time_point lastActivity = Clock::now();
   curl_off_t lastUploaded = 0;
   bool idleExpired = false;
@@ -111,7 +109,7 @@ std::size_t onData(char* data, std::size_t size, std::size_t count, void* contex
     }
     return bytes;
   }
-  if (transfer->body.size() + bytes > kMaxBodyBytes) {
+  if (transfer->body.size() + bytes > transfer->maxBodyBytes) {
     transfer->tooLarge = true;
     return 0;
   }
@@ -153,7 +151,61 @@ std::string joinUrl(std::string base, std::string_view path) {
   return base + "/" + std::string(path);
 }
 
-Result<HttpReply> httpPost(const HttpPost& request, const AiEndpointSettings& settings, const HttpBodyCallback& onBody) {
+namespace {
+
+std::string sizeText(std::size_t bytes) {
+  if (bytes >= 1024 * 1024 && bytes % (1024 * 1024) == 0) return std::to_string(bytes / (1024 * 1024)) + " MiB";
+  if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes / 1024) + " KiB";
+  return std::to_string(bytes) + " bytes";
+}
+
+// Runs a transfer already given its URL, method and headers.
+Result<HttpReply> perform(CURL* curl, const HttpOptions& options, const HttpBodyCallback& onBody) {
+  Transfer transfer;
+  transfer.onBody = &onBody;
+  transfer.idleTimeout = options.idleTimeout;
+  transfer.maxBodyBytes = options.maxBodyBytes;
+  char errorText[CURL_ERROR_SIZE] = {0};
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  if (options.maxRedirects > 0) {
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  }
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(options.connectTimeout.count()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(options.totalTimeout.count()));
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decompress
+
+  const CURLcode code = curl_easy_perform(curl);
+
+  if (transfer.thrown) return Result<HttpReply>::failure(exceptionText(transfer.thrown));
+  if (transfer.tooLarge) return Result<HttpReply>::failure("the reply is larger than " + sizeText(options.maxBodyBytes));
+  const bool stoppedOnPurpose = code == CURLE_WRITE_ERROR && (transfer.stoppedByReader || transfer.stoppedForStatus);
+  if (code != CURLE_OK && !stoppedOnPurpose) {
+    if (transfer.idleExpired) {
+      return Result<HttpReply>::failure("no data received for " + std::to_string(options.idleTimeout.count()) + " seconds");
+    }
+    return Result<HttpReply>::failure(errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)));
+  }
+  HttpReply reply;
+  reply.status = transfer.status;
+  reply.statusText = transfer.statusText.empty() ? standardReason(transfer.status) : transfer.statusText;
+  reply.body = std::move(transfer.body);
+  return Result<HttpReply>::success(std::move(reply));
+}
+
+}  // namespace
+
+Result<HttpReply> httpPost(const HttpPost& request, const HttpOptions& options, const HttpBodyCallback& onBody) {
   initialiseCurlOnce();
   CURL* curl = curl_easy_init();
   if (!curl) return Result<HttpReply>::failure("the HTTP client could not be initialised");
@@ -163,46 +215,26 @@ Result<HttpReply> httpPost(const HttpPost& request, const AiEndpointSettings& se
   // Without this, curl waits for a "100 Continue" before sending a large prompt.
   headers = curl_slist_append(headers, "Expect:");
 
-  Transfer transfer;
-  transfer.onBody = &onBody;
-  transfer.idleTimeout = settings.idleTimeout;
-  char errorText[CURL_ERROR_SIZE] = {0};
   curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, onHeader);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, onData);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.connectTimeout.count()));
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");  // whatever this libcurl can decompress
-
-  const CURLcode code = curl_easy_perform(curl);
+  auto reply = perform(curl, options, onBody);
   curl_slist_free_all(headers);
   curl_easy_cleanup(curl);
+  return reply;
+}
 
-  if (transfer.thrown) return Result<HttpReply>::failure(exceptionText(transfer.thrown));
-  if (transfer.tooLarge) return Result<HttpReply>::failure("the reply is larger than 32 MiB");
-  const bool stoppedOnPurpose = code == CURLE_WRITE_ERROR && (transfer.stoppedByReader || transfer.stoppedForStatus);
-  if (code != CURLE_OK && !stoppedOnPurpose) {
-    if (transfer.idleExpired) {
-      return Result<HttpReply>::failure("no data received for " + std::to_string(settings.idleTimeout.count()) + " seconds");
-    }
-    return Result<HttpReply>::failure(errorText[0] ? std::string(errorText) : std::string(curl_easy_strerror(code)));
-  }
-  HttpReply reply;
-  reply.status = transfer.status;
-  reply.statusText = transfer.statusText.empty() ? standardReason(transfer.status) : transfer.statusText;
-  reply.body = std::move(transfer.body);
-  return Result<HttpReply>::success(std::move(reply));
+Result<HttpReply> httpGet(const std::string& url, const HttpOptions& options) {
+  initialiseCurlOnce();
+  CURL* curl = curl_easy_init();
+  if (!curl) return Result<HttpReply>::failure("the HTTP client could not be initialised");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  auto reply = perform(curl, options, nullptr);
+  curl_easy_cleanup(curl);
+  return reply;
 }
 
 }  // namespace ombrel

@@ -1,4 +1,4 @@
-#include "forms/export_folder.h"
+#include "workflows/export_folder.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "forms/return_validation.h"
+#include "workflows/return_validation.h"
 
 #include "core/text.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/json.h"
-#include "forms/return_validation.h"
+#include "workflows/return_validation.h"
 
 namespace ombrel {
 

@@ -1,4 +1,4 @@
-#include "forms/export_documents.h"
+#include "workflows/export_documents.h"
 
 #include <cmath>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "core/text.h"
 #include "forms/field_maps.h"
-#include "forms/filing_instructions.h"
+#include "workflows/filing_instructions.h"
 
 namespace ombrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "forms/return_export.h"
+#include "workflows/return_export.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,21 +11,20 @@
 #include <fstream>
 #include <sstream>
 
-#include "assistant/ai_service.h"
 #include "core/app_log.h"
 #include "core/text.h"
 #include "engine/computation_input.h"
 #include "engine/computation_result.h"
 #include "engine/state_return.h"
 #include "engine/workspace_return.h"
-#include "forms/export_documents.h"
-#include "forms/export_folder.h"
 #include "forms/field_maps.h"
-#include "forms/filing_instructions.h"
 #include "forms/form_assets.h"
 #include "forms/form_packet.h"
-#include "forms/return_validation.h"
 #include "frame/workspace_store.h"
+#include "workflows/export_documents.h"
+#include "workflows/export_folder.h"
+#include "workflows/filing_instructions.h"
+#include "workflows/return_validation.h"
 
 namespace ombrel {
 namespace {
@@ -133,7 +132,7 @@ FormPacketRequest packetRequest(const WorkspaceStore& workspace, const Workspace
     const PacketForm* form = findPacketForm(key);
     if (!form) continue;
     // A form that cannot be obtained is left out without a message.
-    if (auto bytes = loadFillInForm(workspace, form->fileName)) request.formBytes[key] = std::move(*bytes);
+    if (auto bytes = loadFillInForm(workspace.dataFolder(), form->fileName)) request.formBytes[key] = std::move(*bytes);
   }
   request.lineItems = computed.federal.lineItems;
   request.taxpayer = {trim(input.primary.firstName), trim(input.primary.lastName), input.primary.ssn};
@@ -364,7 +363,8 @@ Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace
 
   const std::string prompt = std::string(kTaxProSummaryInstructions) + "\n\nChecklist:\n" + checklist.value() +
                              "\n\nTaxpayer: " + (taxpayer ? taxpayer->dump() : std::string("null"));
-  const CompletionResult completion = options.complete ? options.complete(prompt) : runCompletion(prompt);
+  const CompletionResult completion =
+      options.complete ? options.complete(prompt) : CompletionResult{"", "no AI service was given", 1};
   const std::string narrative = trim(completion.standardOutput);
   if (completion.code == 0 && !narrative.empty()) {
     if (Status s = write("summary.md", folder.writeMaskedText("summary.md", narrative + "\n")); !s) {

@@ -1,4 +1,4 @@
-#include "forms/packet_preview.h"
+#include "workflows/packet_preview.h"
 
 #include <unistd.h>
 
@@ -14,8 +14,8 @@
 #include <poppler-page-renderer.h>
 #include <poppler-page.h>
 
-#include "forms/return_export.h"
 #include "frame/workspace_store.h"
+#include "workflows/return_export.h"
 
 namespace ombrel {
 

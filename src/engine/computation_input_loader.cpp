@@ -15,7 +15,6 @@
 #include "engine/computation_input_validation.h"
 #include "engine/document_catalogue.h"
 #include "engine/state_return.h"
-#include "frame/workspace_store.h"
 
 namespace ombrel {
 
@@ -114,7 +113,7 @@ std::string missingContentOf(const std::string& name) {
 // it leaves a note naming the file and the reason.
 class Documents {
  public:
-  explicit Documents(const WorkspaceStore& store) : m_store(store) {}
+  explicit Documents(const DocumentReader& store) : m_store(store) {}
 
   std::optional<Json> read(const std::string& name) const {
     auto result = m_store.readDocumentReporting(name);
@@ -191,7 +190,7 @@ class Documents {
     return std::nullopt;
   }
 
-  const WorkspaceStore& m_store;
+  const DocumentReader& m_store;
   mutable std::vector<MarshallerNote> m_notes;
   mutable std::vector<std::pair<std::string, Json>> m_read;  // documents read, for naming bad amounts
 };
@@ -287,7 +286,7 @@ Json person(std::string firstName, std::string lastName, const Json* ssn, const 
 
 class Assembler {
  public:
-  Assembler(const WorkspaceStore& store, int currentYear) : m_docs(store), m_currentYear(currentYear) {}
+  Assembler(const DocumentReader& store, int currentYear) : m_docs(store), m_currentYear(currentYear) {}
 
   AssembledInput run() {
     coerce::UnreadableAmounts unreadable;
@@ -1393,33 +1392,33 @@ bool isUnreadableNote(const MarshallerNote& note) {
   return note.kind == kUnreadableDocumentNote || note.kind == kUnreadableValueNote;
 }
 
-AssembledInput assembleComputationInput(const WorkspaceStore& store, int currentYear) {
+AssembledInput assembleComputationInput(const DocumentReader& store, int currentYear) {
   return Assembler(store, currentYear).run();
 }
 
-Json loadComputationInput(const WorkspaceStore& store) {
+Json loadComputationInput(const DocumentReader& store) {
   return std::move(loadComputationInputWithNotes(store).input);
 }
 
-AssembledInput loadComputationInputWithNotes(const WorkspaceStore& store) {
+AssembledInput loadComputationInputWithNotes(const DocumentReader& store) {
   AssembledInput assembled = assembleComputationInput(store, currentCalendarYear());
   Json notes = Json::array();
   for (const auto& note : assembled.notes) notes.push_back(toJson(note));
   Json document = Json{{"notes", std::move(notes)}};
   // Most recomputations raise the same notes as the last one; rewriting an identical file would
   // cost a flushed write after every saved change without changing anything on disk.
-  const auto previous = store.readDocument(kMarshallerNotesDocument);
-  if (previous && previous.value() && *previous.value() == document) return assembled;
-  const Status written = store.writeDocument(kMarshallerNotesDocument, document, WriteOptions{.announce = false});
+  const auto previous = store.readDocumentReporting(kMarshallerNotesDocument);
+  if (previous && previous->value && *previous->value == document) return assembled;
+  const Status written = store.keepDocument(kMarshallerNotesDocument, document);
   if (!written) appLog::debug("engine", "marshaller notes not written", Json{{"error", written.error()}});
   return assembled;
 }
 
-double enteredStateEstimatedPayments(const WorkspaceStore& store) {
+double enteredStateEstimatedPayments(const DocumentReader& store) {
   return estimatedPaymentsEntered(Documents(store), "state");
 }
 
-Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store) {
+Result<TaxComputationInput> loadValidatedComputationInput(const DocumentReader& store) {
   return parseComputationInput(loadComputationInput(store));
 }
 

@@ -9,13 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/document_reader.h"
 #include "core/json.h"
 #include "core/result.h"
 #include "engine/computation_input.h"
 
 namespace ombrel {
-
-class WorkspaceStore;
 
 // A warning raised while assembling, kept for the user, the assistant and the export.
 struct MarshallerNote {
@@ -42,24 +41,24 @@ struct AssembledInput {
   std::vector<MarshallerNote> notes;
 };
 
-// Reads the workspace and assembles the input without writing anything. `currentYear` is the
+// Reads the documents and assembles the input without writing anything. `currentYear` is the
 // calendar year of today: a taxpayer document without a tax year means last year's return.
-AssembledInput assembleComputationInput(const WorkspaceStore& store, int currentYear);
+AssembledInput assembleComputationInput(const DocumentReader& documents, int currentYear);
 
 // Assembles the input for the current calendar year and replaces the document
 // "review/marshaller-notes" with {"notes": [...]} (empty when there is nothing to say). The
 // notes are written without announcing "data:saved", so a live summary that recomputes on
 // every save is not set off by its own computation; a failed write is logged and ignored.
-Json loadComputationInput(const WorkspaceStore& store);
+Json loadComputationInput(const DocumentReader& documents);
 
 // State estimated payments entered as "info/estimated-payments..." documents (paymentType
 // "state"); the state return adds them to the payments document's `estimatedStateTaxPaid`.
-double enteredStateEstimatedPayments(const WorkspaceStore& store);
+double enteredStateEstimatedPayments(const DocumentReader& documents);
 
 // loadComputationInput, also returning the notes it wrote.
-AssembledInput loadComputationInputWithNotes(const WorkspaceStore& store);
+AssembledInput loadComputationInputWithNotes(const DocumentReader& documents);
 
 // loadComputationInput followed by validation.
-Result<TaxComputationInput> loadValidatedComputationInput(const WorkspaceStore& store);
+Result<TaxComputationInput> loadValidatedComputationInput(const DocumentReader& documents);
 
 }  // namespace ombrel

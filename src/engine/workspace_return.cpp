@@ -4,16 +4,15 @@
 #include "engine/computation_input_loader.h"
 #include "engine/federal_return.h"
 #include "engine/tax_rules.h"
-#include "frame/workspace_store.h"
 
 namespace ombrel {
 
 namespace {
 
-Json readObject(const WorkspaceStore& store, const std::string& name) {
-  const auto document = store.readDocument(name);
-  if (!document || !document.value() || !document.value()->is_object()) return Json::object();
-  return *document.value();
+Json readObject(const DocumentReader& store, const std::string& name) {
+  const auto document = store.readDocumentReporting(name);
+  if (!document || !document->value || !document->value->is_object()) return Json::object();
+  return *document->value;
 }
 
 }  // namespace
@@ -32,7 +31,7 @@ Json unreadableJson(const std::vector<MarshallerNote>& notes) {
   return out;
 }
 
-Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store) {
+Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& store) {
   AssembledInput assembled = loadComputationInputWithNotes(store);
   std::vector<MarshallerNote> unreadable;
   for (auto& note : assembled.notes)

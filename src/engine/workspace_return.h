@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/document_reader.h"
 #include "core/json.h"
 #include "core/result.h"
 #include "engine/computation_input.h"
@@ -13,8 +14,6 @@
 #include "engine/state_return.h"
 
 namespace ombrel {
-
-class WorkspaceStore;
 
 struct WorkspaceReturn {
   TaxComputationInput input;
@@ -31,7 +30,7 @@ struct WorkspaceReturn {
 // and with the rules message ("no rules file for tax year 2023 (supported: 2024, 2025, 2026)")
 // for a year without rules; nothing is computed then. The validator's message is followed by
 // one line per unreadable document, since such a document is often the cause.
-Result<WorkspaceReturn> computeWorkspaceReturn(const WorkspaceStore& store);
+Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& documents);
 
 // {"federal": <result>, "residentState": <code>, "stateReturn": <state result>}, and
 // "unreadable": [{"kind", "file", "field"?, "reason", "message"}] when a document or value could

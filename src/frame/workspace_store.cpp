@@ -141,6 +141,10 @@ Status WorkspaceStore::updateDocument(const std::string& name, const DocumentCha
   return okStatus();
 }
 
+Status WorkspaceStore::keepDocument(const std::string& name, const Json& value) const {
+  return writeDocument(name, value, WriteOptions{.announce = false});
+}
+
 Result<std::vector<std::string>> WorkspaceStore::listDocuments(const std::string& folder) const {
   using R = Result<std::vector<std::string>>;
   const auto path = documentFolderPath(folder);

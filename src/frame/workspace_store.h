@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/document_reader.h"
 #include "core/json.h"
 #include "core/result.h"
 
@@ -29,7 +30,7 @@ struct WriteOptions {
   bool announce = true;
 };
 
-class WorkspaceStore {
+class WorkspaceStore : public DocumentReader {
  public:
   // `bus` receives "data:saved"; null publishes nothing.
   explicit WorkspaceStore(std::string root = ".", EventBus* bus = nullptr);
@@ -56,11 +57,8 @@ class WorkspaceStore {
   // The same read, saying why a document that is there could not be used. Only regular files
   // of at most kMaxDocumentBytes are read (a FIFO or a link to a device would hang or never
   // end), and JSON nested deeper than kMaxJsonDepth is refused.
-  struct Reading {
-    std::optional<Json> value;  // nothing when missing or unreadable
-    std::string problem;        // why an existing document is unreadable: "line 12: unexpected end of input"
-  };
-  Result<Reading> readDocumentReporting(const std::string& name) const;
+  using Reading = DocumentReading;
+  Result<Reading> readDocumentReporting(const std::string& name) const override;
 
   // Writes atomically (creating private folders; the file is 0600), then publishes
   // "data:saved" with the name. A value nested deeper than kMaxJsonDepth is refused. The write
@@ -76,7 +74,10 @@ class WorkspaceStore {
 
   // Names of the folder's records: entries ending in ".json" with the first ".json" removed,
   // in directory order. Empty when the folder is missing or unreadable.
-  Result<std::vector<std::string>> listDocuments(const std::string& folder) const;
+  Result<std::vector<std::string>> listDocuments(const std::string& folder) const override;
+
+  // writeDocument without announcing "data:saved".
+  Status keepDocument(const std::string& name, const Json& value) const override;
 
  private:
   std::shared_ptr<std::mutex> documentLock(const std::string& path) const;

@@ -43,7 +43,7 @@ struct ChatBench {
   WorkspaceStore workspace{folder.path(), &bus};
   AssistantProfileSession profile;
   FakeAiServer server;
-  AiService service{[] { return openRouterConfig(); }, server.settings()};
+  AiService service{[] { return openRouterConfig(); }, server.settings(), allowListProgramRunner()};
   std::vector<Json> saved;
   std::function<void()> unsubscribe = bus.on(events::kDataSaved, [this](const Json& payload) {
     if (payload.is_object() && payload.contains("tool")) saved.push_back(payload);

@@ -8,6 +8,7 @@
 
 #include "assistant/ai_service.h"
 #include "assistant/fake_ai_server.h"
+#include "host/application_ai.h"
 #include "intake/document_parser.h"
 #include "intake/intake_fixtures.h"
 #include "intake/text_recognition.h"
@@ -30,7 +31,7 @@ class Pipeline : public ::testing::Test {
             [] {
               return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or-key"}, {"aiConsentGiven", true}};
             },
-            m_server.settings()) {
+            m_server.settings(), allowListProgramRunner()) {
     m_server.answerJson(200, testing::openRouterReply(kW2Reply));
     m_options.model = [this](const std::string& prompt) {
       const CompletionResult reply = m_service.complete(prompt);

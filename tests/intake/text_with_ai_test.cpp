@@ -6,6 +6,7 @@
 
 #include "assistant/ai_service.h"
 #include "assistant/fake_ai_server.h"
+#include "host/application_ai.h"
 #include "intake/document_type_sniffer.h"
 #include "intake/extraction_templates.h"
 #include "intake/text_with_ai.h"
@@ -145,7 +146,7 @@ TEST(ParseTextWithAI, SendsTheMaskedPromptThroughTheProviderAndReadsTheAnswer) {
       [] {
         return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or-key"}, {"aiConsentGiven", true}};
       },
-      server.settings());
+      server.settings(), allowListProgramRunner());
   const TextModel model = [&](const std::string& prompt) {
     const CompletionResult reply = service.complete(prompt);
     return ModelReply{reply.code, reply.code == 0 ? reply.standardOutput : reply.standardError};
@@ -171,7 +172,7 @@ TEST(ParseTextWithAI, AFailedCompletionGivesConfidenceZeroWithTheErrorExcerpt) {
       [] {
         return Json{{"aiProvider", "openrouter"}, {"openrouterApiKey", "or-key"}, {"aiConsentGiven", true}};
       },
-      server.settings());
+      server.settings(), allowListProgramRunner());
   const ExtractionResult result = parseTextWithAI("Form 1099-INT Interest income 12.00", [&](const std::string& prompt) {
     const CompletionResult reply = service.complete(prompt);
     return ModelReply{reply.code, reply.code == 0 ? reply.standardOutput : reply.standardError};

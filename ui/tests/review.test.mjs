@@ -346,18 +346,18 @@ for (const scheme of ['light', 'dark']) {
     await business.getByLabel('Business Name').fill('Lindqvist Woodworks');
     const lines = [
       ['Line 12: Depletion', 'depletion', '500'],
-      ['Line 14: Employee benefit programs', 'employeeBenefits', '2400'],
-      ['Line 16a: Mortgage interest (paid to banks, etc.)', 'mortgageInterest', '3600'],
-      ['Line 19: Pension and profit-sharing plans', 'pensionPlans', '3000'],
-      ['Line 20a: Rent (vehicles, machinery and equipment)', 'vehicleRent', '1800'],
-      ['Line 26: Wages (less employment credits)', 'wages', '20000'],
+      ['Line 14: Employee benefits', 'employeeBenefits', '2400'],
+      ['Line 16a: Mortgage interest', 'mortgageInterest', '3600'],
+      ['Line 19: Pension plans', 'pensionPlans', '3000'],
+      ['Line 20a: Equipment rent', 'vehicleRent', '1800'],
+      ['Line 26: Wages', 'wages', '20000'],
     ];
     for (const [label, , amount] of lines) await business.getByLabel(label, { exact: true }).fill(amount);
     await until(async () => documentOnDisk('income/schedule-c')?.wages === 20000, 'the business to be saved');
     const record = documentOnDisk('income/schedule-c');
     for (const [, key, amount] of lines) assert.equal(record[key], Number(amount), key);
     // What the user sees of the expense lines: the section scrolls inside the window.
-    await business.getByLabel('Line 26: Wages (less employment credits)').blur();
+    await business.getByLabel('Line 26: Wages').blur();
     await business.getByLabel('Line 12: Depletion', { exact: true }).scrollIntoViewIfNeeded();
     await page.screenshot({ path: screenshotPath(`income-schedule-c-${scheme}.png`) });
     await page.close();

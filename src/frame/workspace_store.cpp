@@ -6,6 +6,7 @@
 
 #include "core/atomic_file.h"
 #include "core/event_bus.h"
+#include "core/file_lock.h"
 #include "core/json_parse.h"
 #include "core/text.h"
 
@@ -17,6 +18,13 @@ namespace {
 std::string withoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
   return path;
+}
+
+// The lock another process (the window and a browser-mode server on one workspace) takes around
+// the same document's writes: a hidden empty file beside it, "income/.w2s.json.lock".
+std::string documentLockFile(const std::string& path) {
+  const fs::path document(path);
+  return (document.parent_path() / ("." + document.filename().string() + ".lock")).string();
 }
 }  // namespace
 
@@ -114,6 +122,8 @@ Status WorkspaceStore::writeDocument(const std::string& name, const Json& value,
   {
     const auto documentMutex = documentLock(*path);
     std::lock_guard lock(*documentMutex);
+    (void)createPrivateFolders(fs::path(*path).parent_path().string());  // a failure shows in the write
+    const FileLock otherProcesses(documentLockFile(*path));
     const Status written = writeUnlocked(name, *path, value);
     if (!written) return written;
   }
@@ -127,6 +137,9 @@ Status WorkspaceStore::updateDocument(const std::string& name, const DocumentCha
   {
     const auto documentMutex = documentLock(*path);
     std::lock_guard lock(*documentMutex);
+    // Another process's change between this read and the write below would otherwise be lost.
+    (void)createPrivateFolders(fs::path(*path).parent_path().string());
+    const FileLock otherProcesses(documentLockFile(*path));
     const auto current = readDocumentReporting(name);
     if (!current) return errorStatus(current.error());
     // A document that is there but unreadable is kept for the user to mend, never replaced.

@@ -67,8 +67,9 @@ class WorkspaceStore : public DocumentReader {
 
   // Read-modify-write under the document's lock: `change` receives the current content (nothing
   // when absent; a document that is there but unreadable is refused and kept) and returns the new content or an error; the result
-  // is written and "data:saved" published after the lock is released. A write made meanwhile by any writer of this store is
-  // therefore never lost.
+  // is written and "data:saved" published after the lock is released. A write made meanwhile by any writer of this store, or by
+  // another process on the same workspace (the lock is also a file lock, on a hidden ".<name>.json.lock" beside the document),
+  // is therefore never lost.
   using DocumentChange = std::function<Result<Json>(const std::optional<Json>& current)>;
   Status updateDocument(const std::string& name, const DocumentChange& change, WriteOptions options = {}) const;
 

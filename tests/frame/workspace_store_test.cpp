@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -137,9 +139,9 @@ TEST_P(GarbledDocumentUpdate, IsRefusedAndLeftAsItWas) {
   EXPECT_FALSE(changeCalled);
   EXPECT_EQ(snapshot(path), before);
   EXPECT_EQ(saved, 0);
-  // No temporary file of a started write is left beside it.
+  // No temporary file of a started write is left beside it (the empty lock file stays).
   for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/income"))) {
-    EXPECT_EQ(entry.path().filename(), "w2s.json");
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
   }
 }
 
@@ -187,6 +189,34 @@ TEST(WorkspaceStore, AnUpdateStartsAMissingDocumentAndChangesAReadableOne) {
   ASSERT_TRUE(store.updateDocument("income/w2s", addOne).ok());
   ASSERT_TRUE(store.updateDocument("income/w2s", addOne).ok());
   EXPECT_EQ(*store.readDocument("income/w2s").value(), Json::array({0, 1}));
+}
+
+// The window and a browser-mode server on one workspace are two processes, each with its own
+// store: their read-modify-writes of one document take turns too, so none is lost.
+TEST(WorkspaceStore, UpdatesFromTwoProcessesAreAllKept) {
+  TempDir dir;
+  constexpr int kEach = 150;
+  const auto appendMany = [&](int from) {
+    WorkspaceStore store(dir.path());
+    for (int i = from; i < from + kEach; ++i) {
+      const Status written = store.updateDocument("payments", [&](const std::optional<Json>& current) {
+        Json list = current.value_or(Json::array());
+        list.push_back(i);
+        return Result<Json>::success(std::move(list));
+      });
+      if (!written) return false;
+    }
+    return true;
+  };
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(appendMany(kEach) ? 0 : 1);
+  EXPECT_TRUE(appendMany(0));
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const Json list = *WorkspaceStore(dir.path()).readDocument("payments").value();
+  EXPECT_EQ(list.size(), static_cast<std::size_t>(2 * kEach));
 }
 
 }  // namespace

@@ -515,6 +515,7 @@ void describe(V& v, TaxComputationInput& r) {
   v.number("childcareQualifyingPersons", r.childcareQualifyingPersons, kNonNegative);
   v.number("dependentCareBenefits", r.dependentCareBenefits, kNonNegative);
   v.number("spouseStudentOrDisabledMonths", r.spouseStudentOrDisabledMonths, kMonths);
+  v.flag("livedApartFromSpouse", r.livedApartFromSpouse);
   v.number("annualPremium", r.annualPremium, kNonNegative);
   v.number("annualSLCSP", r.annualSLCSP, kNonNegative);
   v.number("annualAdvancePTC", r.annualAdvancePTC, kNonNegative);

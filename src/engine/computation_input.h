@@ -414,6 +414,10 @@ struct TaxComputationInput {
   std::optional<double> childcareQualifyingPersons;
   std::optional<double> dependentCareBenefits;
   std::optional<double> spouseStudentOrDisabledMonths;  // 0 to 12
+  // Married filing separately: lived apart from the spouse for the last six months of the year
+  // in a home the qualifying person shared for more than half of it, and paid more than half
+  // its upkeep (Form 2441 box A). Without it a separate return gets no care credit.
+  std::optional<bool> livedApartFromSpouse;
   std::optional<double> annualPremium;
   std::optional<double> annualSLCSP;
   std::optional<double> annualAdvancePTC;

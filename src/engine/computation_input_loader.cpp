@@ -1077,6 +1077,7 @@ class Assembler {
       putPositive(m_out, "dependentCareBenefits", m_w2DependentCareBenefits);
     }
     putOptional(m_out, "spouseStudentOrDisabledMonths", optionalNumber(field(m_credits, "spouseStudentOrDisabledMonths")));
+    if (flag(field(m_credits, "livedApartFromSpouse"))) m_out["livedApartFromSpouse"] = true;
   }
 
   // 12. Education: 1098-T statements merged with the choices made on the credits screen.

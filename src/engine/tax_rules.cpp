@@ -107,6 +107,21 @@ PremiumTaxCredit premiumTaxCredit(const Json& v, const std::string& p) {
   return out;
 }
 
+DependentCareCreditRules dependentCareCredit(const Json& v, const std::string& p) {
+  DependentCareCreditRules out;
+  out.maximumPercent = num(v, p, "maximumPercent");
+  const std::string at = join(p, "phaseDowns");
+  const Json& list = array(required(v, p, "phaseDowns"), at);
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const std::string row = index(at, i);
+    const Json& step = object(list[i], row);
+    out.phaseDowns.push_back({bySingleMfj(required(step, row, "threshold"), join(row, "threshold")),
+                              bySingleMfj(required(step, row, "step"), join(row, "step")), num(step, row, "floorPercent")});
+  }
+  out.benefitExclusionLimit = bySingleMfjMfs(required(v, p, "benefitExclusionLimit"), join(p, "benefitExclusionLimit"));
+  return out;
+}
+
 template <class T, class F>
 T section(const Json& document, std::string_view key, F read) {
   const std::string path(key);
@@ -223,6 +238,7 @@ TaxRules parseRules(const Json& document) {
                                    bySingleMfj(required(v, p, "phaseoutEnd"), join(p, "phaseoutEnd"))};
       });
   rules.premiumTaxCredit = section<PremiumTaxCredit>(document, "premiumTaxCredit", premiumTaxCredit);
+  rules.dependentCareCredit = section<DependentCareCreditRules>(document, "dependentCareCredit", dependentCareCredit);
   {
     // null is the file's way to say the year's figures are not yet known; absence is an error.
     const auto found = document.find("southCarolina");
@@ -508,6 +524,15 @@ Json toJson(const TaxRules& rules) {
                                  {"applicablePercentage", rateBands},
                                  {"aboveTable", Json{{"eligible", ptc.eligibleAboveTable}, {"rate", ptc.rateAboveTable}}},
                                  {"repaymentCaps", caps}};
+  Json phaseDowns = Json::array();
+  for (const CarePhaseDown& d : rules.dependentCareCredit.phaseDowns) {
+    phaseDowns.push_back(Json{{"threshold", Json{{"single", d.threshold.single}, {"mfj", d.threshold.mfj}}},
+                              {"step", Json{{"single", d.step.single}, {"mfj", d.step.mfj}}},
+                              {"floorPercent", d.floorPercent}});
+  }
+  out["dependentCareCredit"] = Json{{"maximumPercent", rules.dependentCareCredit.maximumPercent},
+                                    {"phaseDowns", phaseDowns},
+                                    {"benefitExclusionLimit", toJson(rules.dependentCareCredit.benefitExclusionLimit)}};
   if (rules.southCarolina) {
     out["southCarolina"] = Json{{"brackets", toJson(rules.southCarolina->brackets)},
                                 {"dependentExemption", rules.southCarolina->dependentExemption}};

@@ -176,6 +176,21 @@ struct PremiumTaxCredit {
   std::vector<RepaymentCap> repaymentCaps;                     // lowest first; empty: the whole excess is repaid
 };
 
+// One phase-down of the child and dependent care credit's applicable percentage: over
+// `threshold` of AGI the percentage falls one point for each `step` or part of it, not below
+// `floorPercent`. The phase-downs apply one after another, each from its own threshold.
+struct CarePhaseDown {
+  BySingleMfj threshold;
+  BySingleMfj step;
+  double floorPercent = 0;
+};
+
+struct DependentCareCreditRules {
+  double maximumPercent = 0;              // the applicable percentage at low AGI, in points
+  std::vector<CarePhaseDown> phaseDowns;  // in order
+  BySingleMfjMfs benefitExclusionLimit;   // employer dependent care benefits excluded from income
+};
+
 // South Carolina's brackets (the top `max` is +infinity after loading) and its exemption per
 // dependent.
 struct SouthCarolinaRules {
@@ -282,6 +297,7 @@ struct TaxRules {
   MileageRates mileageRates;
   StudentLoanInterest studentLoanInterest;
   PremiumTaxCredit premiumTaxCredit;
+  DependentCareCreditRules dependentCareCredit;
   // Nothing when the year's South Carolina figures are not yet known (the file holds null).
   std::optional<SouthCarolinaRules> southCarolina;
   double qbiDeductionRate = 0;

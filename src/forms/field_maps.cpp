@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "core/money.h"
@@ -73,7 +74,13 @@ std::vector<FieldMapRow> form1040() {
       .header("mfsSpouseName", "Page1[0].Checkbox_ReadOrder[0].f1_28[0]")
       .header("digitalAssets_yes", "Page1[0].c1_10[0]", FieldFormat::Checkbox)
       .header("digitalAssets_no", "Page1[0].c1_10[1]", FieldFormat::Checkbox)
-      .header("moreThanFourDependents", "Page1[0].Dependents_ReadOrder[0].c1_11[0]", FieldFormat::Checkbox);
+      .header("moreThanFourDependents", "Page1[0].Dependents_ReadOrder[0].c1_11[0]", FieldFormat::Checkbox)
+      // Line 12d on page 2: "Were born before January 2, 1961" (the year's 65th birthday rule) and
+      // "Are blind", for you and for the spouse.
+      .header("primaryAge65", "Page2[0].c2_5[0]", FieldFormat::Checkbox)
+      .header("primaryBlind", "Page2[0].c2_6[0]", FieldFormat::Checkbox)
+      .header("spouseAge65", "Page2[0].c2_7[0]", FieldFormat::Checkbox)
+      .header("spouseBlind", "Page2[0].c2_8[0]", FieldFormat::Checkbox);
   // The dependents table: one column per dependent, rows (1) first name, (2) last name, (3) SSN,
   // (4) relationship, (6) full-time student and disabled, (7) the two credit boxes.
   for (int d = 0; d < 4; ++d) {
@@ -620,16 +627,61 @@ std::vector<FieldMapRow> form8889() {
 std::vector<FieldMapRow> schedule1A() {
   MapBuilder b("f1040s1a", kForm1);
   b.header("name", "Page1[0].f1_01[0]").header("ssn", "Page1[0].f1_02[0]", FieldFormat::Ssn);
-  b.value("1A-1", "Page1[0].f1_03[0]")       // line 1: Form 1040 line 11b
-      .value("1A-3", "Page1[0].f1_09[0]")    // line 3: MAGI
-      .value("1A-13", "Page1[0].f1_21[0]")   // line 13: qualified tips deduction
-      .value("1A-21", "Page1[0].f1_31[0]")   // line 21: qualified overtime deduction
-      .value("1A-30", "Page2[0].f2_14[0]")   // line 30: passenger vehicle loan interest deduction
-      .value("1A-37", "Page2[0].f2_22[0]")   // line 37: enhanced deduction for seniors
-      .value("1A-38", "Page2[0].f2_23[0]");  // line 38: to Form 1040 line 13b
-  b.doc("1", "Page1[0].f1_03[0]").doc("3", "Page1[0].f1_09[0]").doc("13", "Page1[0].f1_21[0]");
-  b.doc("21", "Page1[0].f1_31[0]").doc("30", "Page2[0].f2_14[0]").doc("37", "Page2[0].f2_22[0]");
-  b.doc("38", "Page2[0].f2_23[0]");
+  // Line 22, column (i): the VINs of the first two loans.
+  b.header("vin1", "Page2[0].Table_Line22[0].Line22a[0].VIN-1_Comb[0].f2_01[0]")
+      .header("vin2", "Page2[0].Table_Line22[0].Line22b[0].VIN-2_Comb[0].f2_04[0]");
+  // Every line the computation knows, on the field beside its number. Lines 2a-2e (excluded
+  // Puerto Rico and foreign income), 4a-4b (the split of employee tips) and column (ii) of
+  // line 22 stay blank: the return records none of them.
+  static const std::array<std::pair<const char*, const char*>, 41> kLines = {{
+      {"1", "Page1[0].f1_03[0]"},
+      {"3", "Page1[0].f1_09[0]"},
+      {"4c", "Page1[0].f1_12[0]"},
+      {"5", "Page1[0].f1_13[0]"},
+      {"6", "Page1[0].f1_14[0]"},
+      {"7", "Page1[0].f1_15[0]"},
+      {"8", "Page1[0].f1_16[0]"},
+      {"9", "Page1[0].f1_17[0]"},
+      {"10", "Page1[0].f1_18[0]"},
+      {"11", "Page1[0].f1_19[0]"},
+      {"12", "Page1[0].f1_20[0]"},
+      {"13", "Page1[0].f1_21[0]"},
+      {"14a", "Page1[0].f1_22[0]"},
+      {"14b", "Page1[0].f1_23[0]"},
+      {"14c", "Page1[0].f1_24[0]"},
+      {"15", "Page1[0].f1_25[0]"},
+      {"16", "Page1[0].f1_26[0]"},
+      {"17", "Page1[0].f1_27[0]"},
+      {"18", "Page1[0].f1_28[0]"},
+      {"19", "Page1[0].f1_29[0]"},
+      {"20", "Page1[0].f1_30[0]"},
+      {"21", "Page1[0].f1_31[0]"},
+      {"22a", "Page2[0].Table_Line22[0].Line22a[0].f2_03[0]"},
+      {"22b", "Page2[0].Table_Line22[0].Line22b[0].f2_06[0]"},
+      {"23", "Page2[0].f2_07[0]"},
+      {"24", "Page2[0].f2_08[0]"},
+      {"25", "Page2[0].f2_09[0]"},
+      {"26", "Page2[0].f2_10[0]"},
+      {"27", "Page2[0].f2_11[0]"},
+      {"28", "Page2[0].f2_12[0]"},
+      {"29", "Page2[0].f2_13[0]"},
+      {"30", "Page2[0].f2_14[0]"},
+      {"31", "Page2[0].f2_15[0]"},
+      {"32", "Page2[0].f2_16[0]"},
+      {"33", "Page2[0].f2_17[0]"},
+      {"34", "Page2[0].f2_18[0]"},
+      {"35", "Page2[0].f2_19[0]"},
+      {"36a", "Page2[0].f2_20[0]"},
+      {"36b", "Page2[0].f2_21[0]"},
+      {"37", "Page2[0].f2_22[0]"},
+      {"38", "Page2[0].f2_23[0]"},
+  }};
+  for (const auto& [line, field] : kLines) {
+    // The line counts and whole thousands of lines 11, 19 and 28 print as plain numbers.
+    const bool count = std::string_view(line) == "11" || std::string_view(line) == "19" || std::string_view(line) == "28";
+    b.value(std::string("1A-") + line, field, count ? FieldFormat::Text : FieldFormat::Currency);
+    b.doc(line, field);
+  }
   return b.rows();
 }
 
@@ -643,7 +695,7 @@ std::vector<FieldMapRow> form8962() {
       .value("8962-3", "Page1[0].f1_6[0]")
       .value("8962-4", "Page1[0].f1_7[0]")
       .value("8962-5", "Page1[0].f1_8[0]", FieldFormat::Text)
-      .value("8962-7", "Page1[0].f1_9[0]", FieldFormat::Text)
+      .value("8962-7", "Page1[0].f1_9[0]", FieldFormat::FourDecimals)
       .value("8962-8a", "Page1[0].f1_10[0]");
   const std::string annual = "Page1[0].Part2Table1[0].BodyRow1[0].";
   b.value("8962-11a", annual + "f1_13[0]")
@@ -660,7 +712,7 @@ std::vector<FieldMapRow> form8962() {
       .value("8962-29", "Page1[0].f1_96[0]");
   b.doc("1", "Page1[0].f1_3[0]", FieldFormat::Text).doc("2a", "Page1[0].f1_4[0]").doc("2b", "Page1[0].f1_5[0]");
   b.doc("3", "Page1[0].f1_6[0]").doc("4", "Page1[0].f1_7[0]").doc("5", "Page1[0].f1_8[0]", FieldFormat::Text);
-  b.doc("7", "Page1[0].f1_9[0]", FieldFormat::Text).doc("8a", "Page1[0].f1_10[0]");
+  b.doc("7", "Page1[0].f1_9[0]", FieldFormat::FourDecimals).doc("8a", "Page1[0].f1_10[0]");
   // Line 11, the annual totals of the monthly table, columns (a) to (f).
   static const std::array<std::pair<const char*, const char*>, 6> kAnnual = {{
       {"11a", "f1_13"},
@@ -774,6 +826,8 @@ const char* fieldFormatName(FieldFormat format) {
       return "checkbox";
     case FieldFormat::Parenthesized:
       return "parenthesized";
+    case FieldFormat::FourDecimals:
+      return "fourDecimals";
   }
   return "text";
 }
@@ -868,6 +922,16 @@ std::optional<std::string> formatPlainNumber(double value) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value == 0 ? 0.0 : value);
   if (result.ec != std::errc()) return std::nullopt;
   return std::string(buffer, result.ptr);
+}
+
+std::optional<std::string> formatFourDecimals(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  constexpr double kScale = 10'000;
+  const double scaled = std::round(value * kScale);
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, "%.4f", (scaled == 0 ? 0.0 : scaled) / kScale);
+  if (n <= 0 || n >= static_cast<int>(sizeof buffer)) return std::nullopt;
+  return std::string(buffer, static_cast<std::size_t>(n));
 }
 
 std::string formatSsn(std::string_view ssn, std::optional<int> maxLength) {

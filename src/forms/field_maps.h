@@ -25,6 +25,8 @@ enum class FieldFormat {
   // Whole dollars without a sign, for a loss line the form prints in parentheses (Schedule D
   // line 21): the parentheses on the form say it is negative.
   Parenthesized,
+  // A decimal figure with exactly four places, "0.0996" (Form 8962 line 7, the applicable figure).
+  FourDecimals,
 };
 
 const char* fieldFormatName(FieldFormat format);
@@ -122,6 +124,9 @@ class LineValueLookup {
 // The four formats. Currency and text give nothing for a value that is not a finite number.
 std::optional<std::string> formatCurrency(double value);
 std::optional<std::string> formatPlainNumber(double value);
+// Four decimal places, rounded half away from zero: 0.066 prints "0.0660"; nothing for a value
+// that is not finite.
+std::optional<std::string> formatFourDecimals(double value);
 // `maxLength`: the field's maximum length, when it has one.
 std::string formatSsn(std::string_view ssn, std::optional<int> maxLength);
 

@@ -35,7 +35,7 @@ constexpr SupportingForm kSupportingForms[] = {
     {"8812-", "Schedule 8812", "19"},    {"5695", "Form 5695", "20"},         {"8962-", "Form 8962", "31"},
     {"1A-", "Schedule 1-A", "13b"},      {"8959-", "Form 8959", "23"},        {"8960-", "Form 8960", "23"},
     {"6251-", "Form 6251", "17"},        {"7206-", "Form 7206", "10"},        {"8889-", "Form 8889", "10"},
-    {"4562-", "Form 4562", "8"},
+    {"4562-", "Form 4562", "8"},         {"2441-", "Form 2441", "20"},
 };
 
 const SupportingForm* supportingForm(const std::string& line) {

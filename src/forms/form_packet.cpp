@@ -82,6 +82,8 @@ std::optional<std::string> formatValue(const FieldMapRow& row, double value, Pdf
       return formatCurrency(std::fabs(value));
     case FieldFormat::Text:
       return formatPlainNumber(value);
+    case FieldFormat::FourDecimals:
+      return formatFourDecimals(value);
     case FieldFormat::Ssn: {
       auto text = formatPlainNumber(value);
       if (!text) return std::nullopt;
@@ -146,8 +148,12 @@ void headerStep(PdfForm& form, const std::string& formKey, const std::vector<Fie
       if (key == "city" && !request.address.city.empty()) writeHeaderText(form, row, request.address.city);
       if (key == "state" && !request.address.state.empty()) writeHeaderText(form, row, request.address.state);
       if (key == "zip" && !request.address.zip.empty()) writeHeaderText(form, row, request.address.zip);
+      if (key == "primaryAge65" && request.taxpayer.age65) form.setChecked(row.fieldName, true);
+      if (key == "primaryBlind" && request.taxpayer.blind) form.setChecked(row.fieldName, true);
       if (request.spouse) {
         const PacketPerson& spouse = *request.spouse;
+        if (key == "spouseAge65" && spouse.age65) form.setChecked(row.fieldName, true);
+        if (key == "spouseBlind" && spouse.blind) form.setChecked(row.fieldName, true);
         if (joint && key == "spouseFirstName") writeHeaderText(form, row, spouse.firstName);
         if (joint && key == "spouseLastName") writeHeaderText(form, row, spouse.lastName);
         if ((joint || separate) && key == "spouseSSN" && !spouse.ssn.empty()) writeHeaderText(form, row, spouse.ssn);
@@ -179,6 +185,8 @@ void headerStep(PdfForm& form, const std::string& formKey, const std::vector<Fie
     if (key == "name" || key == "businessName") writeHeaderText(form, row, owner.name);
     if (key == "ssn") writeHeaderText(form, row, owner.ssn);
     if (business) businessHeader(form, row, *business);
+    if (key == "vin1" && request.vehicleVins.size() > 0) writeHeaderText(form, row, request.vehicleVins[0]);
+    if (key == "vin2" && request.vehicleVins.size() > 1) writeHeaderText(form, row, request.vehicleVins[1]);
     if (request.hsaCoverage) {
       if (key == "coverage_self") form.setChecked(row.fieldName, *request.hsaCoverage == "self");
       if (key == "coverage_family") form.setChecked(row.fieldName, *request.hsaCoverage == "family");

@@ -29,6 +29,8 @@ struct PacketPerson {
   std::string firstName;
   std::string lastName;
   std::string ssn;
+  bool age65 = false;  // 65 or older at the end of the year (Form 1040 line 12d, "born before ...")
+  bool blind = false;
   // "First Last", the name line of the schedules.
   std::string fullName() const;
 };
@@ -66,7 +68,10 @@ struct FormPacketRequest {
   std::optional<bool> digitalAssets;
   PacketAddress address;
   FilingStatus filingStatus = FilingStatus::Single;
-  std::optional<std::string> hsaCoverage;  // "self" or "family": the coverage box of Form 8889
+  std::optional<std::string> hsaCoverage;
+  // Schedule 1-A line 22, column (i): the VINs of the loans whose interest the schedule counts,
+  // in the order of its lines 22a and 22b.
+  std::vector<std::string> vehicleVins;  // "self" or "family": the coverage box of Form 8889
   // One flag per Schedule C business, in the order the line items list them: true when the
   // spouse owns it, so its copy of Schedule C carries the spouse's name and SSN.
   std::vector<bool> businessOwnedBySpouse;

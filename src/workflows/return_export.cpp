@@ -135,13 +135,21 @@ FormPacketRequest packetRequest(const WorkspaceStore& workspace, const Workspace
     if (auto bytes = loadFillInForm(workspace.dataFolder(), form->fileName)) request.formBytes[key] = std::move(*bytes);
   }
   request.lineItems = computed.federal.lineItems;
-  request.taxpayer = {trim(input.primary.firstName), trim(input.primary.lastName), input.primary.ssn};
-  if (input.spouse) request.spouse = PacketPerson{trim(input.spouse->firstName), trim(input.spouse->lastName), input.spouse->ssn};
+  // The age and blindness boxes of line 12d follow the persons the standard deduction counted.
+  request.taxpayer = {trim(input.primary.firstName), trim(input.primary.lastName), input.primary.ssn, input.primary.isOver65,
+                      input.primary.isBlind};
+  if (input.spouse) {
+    request.spouse = PacketPerson{trim(input.spouse->firstName), trim(input.spouse->lastName), input.spouse->ssn,
+                                  input.spouse->isOver65, input.spouse->isBlind};
+  }
   request.dependents = dependentRows(input);
   request.digitalAssets = digitalAssetAnswer(taxpayer);
   request.address = {textOf(taxpayer, "street"), textOf(taxpayer, "city"), textOf(taxpayer, "state"), textOf(taxpayer, "zip")};
   request.filingStatus = input.filingStatus;
   request.hsaCoverage = input.hsaCoverageType.value_or("family");
+  for (const VehicleLoanInterest& loan : input.vehicleLoans) {
+    if (loan.interest > 0 && !trim(loan.vin).empty()) request.vehicleVins.push_back(trim(loan.vin));
+  }
   // The computation lists the input's businesses in order, then one for 1099-NEC income, which
   // belongs to the primary taxpayer.
   for (const auto& business : input.scheduleCBusinesses) {

@@ -73,6 +73,11 @@ ValidationResult validateReturn(const TaxComputationInput& input, const LineItem
                "HSA coverage type is not recorded — choose self-only or family coverage (Form 8889 line 1); the "
                "self-only limit is used until you do");
   }
+  // Amounts given but not deducted or credited, each with its reason.
+  for (const LineItem& item : federalLines) {
+    if (item.line == "1A-refused") addWarning(result, "S1A-001", std::nullopt, item.description);
+    if (item.line == "2441-MFS") addWarning(result, "CARE-001", "livedApartFromSpouse", item.description);
+  }
   result.isValid = result.errors.empty();
   return result;
 }

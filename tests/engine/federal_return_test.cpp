@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/calculators/form8962.h"
 #include "engine/computation_input_loader.h"
 #include "engine/tax_rules.h"
 #include "engine/tax_table.h"
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, WholeReturn,
                          ::testing::Values("defaults-only", "w2-owes", "nec-only", "business", "mfs-capital-loss",
                                            "social-security", "student-loan", "credits-exceed-tax", "ptc-repayment",
                                            "sehi-marketplace", "schedule-1a", "medicare-withheld", "retirement",
-                                           "self-employed-couple"),
+                                           "self-employed-couple", "care-2026"),
                          [](const auto& info) {
                            std::string name = info.param;
                            for (char& c : name) c = c == '-' ? '_' : c;
@@ -510,6 +511,75 @@ TEST(FederalReturn, DependentCareCreditOnAJointReturnNeedsTheSpousesEarnings) {
     input["childcareQualifyingPersons"] = 1;
     if (row.studentMonths > 0) input["spouseStudentOrDisabledMonths"] = row.studentMonths;
     EXPECT_DOUBLE_EQ(lineValue(compute(input), "31-2441"), row.credit) << row.situation;
+  }
+}
+
+TEST(FederalReturn, DependentCareOnASeparateReturnAndBenefitsOverTheExclusion) {
+  struct Row {
+    const char* situation;
+    int year;
+    const char* status;
+    bool livedApart;
+    double persons, expenses, benefits;
+    double credit, line1e;
+  };
+  // 60,000 of wages; the taxable benefits of line 1e join the wages.
+  const std::vector<Row> rows = {
+      {"separate, living together: no credit", 2025, "mfs", false, 1, 3'000, 0, 0, 0},
+      {"separate, lived apart: credit as unmarried", 2025, "mfs", true, 1, 3'000, 0, 600, 0},
+      {"separate, together: benefits over 2,500 taxed", 2025, "mfs", false, 1, 6'000, 4'000, 0, 1'500},
+      {"single: 5,000 excluded, the rest of the limit", 2025, "single", false, 2, 9'000, 6'000, 200, 1'000},
+      {"2026 single at 60,000: the 35 % floor of the first phase-down", 2026, "single", false, 1, 3'000, 0, 1'050, 0},
+      {"2026 separate, together: 3,750 excluded", 2026, "mfs", false, 1, 8'000, 5'000, 0, 1'250},
+      {"2026 single: 7,500 excluded leaves no credit", 2026, "single", false, 2, 9'000, 7'500, 0, 0},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["taxYear"] = row.year;
+    input["filingStatus"] = row.status;
+    input["w2s"] = Json::array({w2(60'000, 60'000)});
+    input["childcareExpenses"] = row.expenses;
+    input["childcareQualifyingPersons"] = row.persons;
+    if (row.benefits > 0) input["dependentCareBenefits"] = row.benefits;
+    if (row.livedApart) input["livedApartFromSpouse"] = true;
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(lineValue(result, "31-2441"), row.credit) << row.situation;
+    EXPECT_DOUBLE_EQ(lineValue(result, "1e"), row.line1e) << row.situation;
+    EXPECT_DOUBLE_EQ(lineValue(result, "11"), 60'000 + row.line1e) << row.situation;
+    EXPECT_EQ(result.findLine("2441-MFS") != nullptr, std::string(row.status) == "mfs" && !row.livedApart) << row.situation;
+  }
+}
+
+TEST(FederalReturn, PremiumTaxCreditLines5And7AsTheFormAsks) {
+  struct Row {
+    int year;
+    double income;
+    double line5;
+    double line7;
+  };
+  // One person: the poverty line is 15,060 for 2025 and 15,650 for 2026.
+  const std::vector<Row> rows = {
+      {2025, 27'960, 185, 0.014},   // 185.66 %: the decimals are dropped, not rounded
+      {2025, 60'240, 400, 0.085},   // exactly 400 %
+      {2025, 60'300, 401, 0.085},   // above 400 %: 401
+      {2026, 28'952, 184, 0.0583},  // 184.99 %: 4.19 % + 34/50 of 2.41 points, four places
+      {2026, 23'475, 150, 0.0419},
+  };
+  for (const Row& row : rows) {
+    Json input = baseInput();
+    input["taxYear"] = row.year;
+    input["w2s"] = Json::array({w2(row.income, row.income)});
+    input["annualPremium"] = 9'000;
+    input["annualSLCSP"] = 9'000;
+    input["householdSize"] = 1;
+    const TaxComputationResult result = compute(input);
+    EXPECT_DOUBLE_EQ(lineValue(result, "8962-5"), row.line5) << row.year << " " << row.income;
+    EXPECT_DOUBLE_EQ(lineValue(result, "8962-7"), row.line7) << row.year << " " << row.income;
+    // The credit itself keeps the exact percentage of the poverty line.
+    const TaxRules& rules = **rulesForYear(row.year);
+    const double exact = row.income / povertyLine(1, "", rules) * 100;
+    const double contribution = cents(row.income * applicablePercentage(exact, rules).value_or(0.0));
+    EXPECT_DOUBLE_EQ(lineValue(result, "8962-8a"), contribution) << row.year << " " << row.income;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 namespace ombrel {
 namespace {
@@ -136,6 +138,146 @@ TEST(Schedule1A, SaysWhyAnAmountWasNotDeducted) {
   EXPECT_EQ(notes[0], "Qualified tips are deductible only on a joint return when married.");
   EXPECT_EQ(notes[1], "Vehicle loan interest without the vehicle's VIN does not qualify.");
 }
+
+struct PrintedCase {
+  const char* situation;
+  Schedule1AInput input;
+  std::map<std::string, double> lines;  // every "1A-" line the schedule must print, and its amount
+};
+
+class Schedule1APrinted : public testing::TestWithParam<PrintedCase> {};
+
+// The schedule prints every line of each part it claims, in the form's arithmetic, so that the
+// paper form adds up; lines 10-12, 18-20, 27-29 and 33-34 only above their threshold.
+TEST_P(Schedule1APrinted, EveryLineOfTheClaimedParts) {
+  const PrintedCase& c = GetParam();
+  const Schedule1AResult r = computeSchedule1A(c.input);
+  std::map<std::string, double> printed;
+  for (const LineItem& item : r.lineItems) printed[item.line] = item.value;
+  EXPECT_EQ(printed, c.lines);
+}
+
+Schedule1AInput vehicle(double magi, std::vector<VehicleLoan> loans) {
+  Schedule1AInput in = base(FilingStatus::Single, magi);
+  in.vehicleLoans = std::move(loans);
+  return in;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, Schedule1APrinted,
+    testing::Values(PrintedCase{"tips_over_the_threshold",
+                                with(base(FilingStatus::Single, 165'500), [](auto& i) { i.tipsAsEmployee = 30'000; }),
+                                {{"1A-1", 165'500},
+                                 {"1A-3", 165'500},
+                                 {"1A-4c", 30'000},
+                                 {"1A-6", 30'000},
+                                 {"1A-7", 25'000},
+                                 {"1A-8", 165'500},
+                                 {"1A-9", 150'000},
+                                 {"1A-10", 15'500},
+                                 {"1A-11", 15},
+                                 {"1A-12", 1'500},
+                                 {"1A-13", 23'500},
+                                 {"1A-38", 23'500}}},
+                    PrintedCase{"overtime_at_the_joint_threshold",
+                                with(base(FilingStatus::Mfj, 300'000),
+                                     [](auto& i) {
+                                       i.overtimeOnW2 = 20'000;
+                                       i.overtimeOn1099 = 10'000;
+                                     }),
+                                {{"1A-1", 300'000},
+                                 {"1A-3", 300'000},
+                                 {"1A-14a", 20'000},
+                                 {"1A-14b", 10'000},
+                                 {"1A-14c", 30'000},
+                                 {"1A-15", 25'000},
+                                 {"1A-16", 300'000},
+                                 {"1A-17", 300'000},
+                                 {"1A-21", 25'000},
+                                 {"1A-38", 25'000}}},
+                    PrintedCase{"two_loans_a_part_of_a_thousand_over",
+                                vehicle(100'500, {{"1HGCM82633A004352", 4'000}, {"", 900}, {"5YJ3E1EA7KF317000", 7'000}}),
+                                {{"1A-1", 100'500},
+                                 {"1A-3", 100'500},
+                                 {"1A-22a", 4'000},
+                                 {"1A-22b", 7'000},
+                                 {"1A-23", 11'000},
+                                 {"1A-24", 10'000},
+                                 {"1A-25", 100'500},
+                                 {"1A-26", 100'000},
+                                 {"1A-27", 500},
+                                 {"1A-28", 1},
+                                 {"1A-29", 200},
+                                 {"1A-30", 9'800},
+                                 {"1A-38", 9'800}}},
+                    PrintedCase{"senior_over_the_threshold",
+                                with(base(FilingStatus::Single, 80'000), [](auto& i) { i.primary.ageAtYearEnd = 66; }),
+                                {{"1A-1", 80'000},
+                                 {"1A-3", 80'000},
+                                 {"1A-31", 80'000},
+                                 {"1A-32", 75'000},
+                                 {"1A-33", 5'000},
+                                 {"1A-34", 300},
+                                 {"1A-35", 5'700},
+                                 {"1A-36a", 5'700},
+                                 {"1A-37", 5'700},
+                                 {"1A-38", 5'700}}},
+                    PrintedCase{"joint_spouse_senior_below_the_threshold",
+                                with(base(FilingStatus::Mfj, 90'000), [](auto& i) { i.spouse->ageAtYearEnd = 65; }),
+                                {{"1A-1", 90'000},
+                                 {"1A-3", 90'000},
+                                 {"1A-31", 90'000},
+                                 {"1A-32", 150'000},
+                                 {"1A-35", 6'000},
+                                 {"1A-36b", 6'000},
+                                 {"1A-37", 6'000},
+                                 {"1A-38", 6'000}}},
+                    PrintedCase{"nothing_claimed", base(FilingStatus::Single, 50'000), {{"1A-38", 0}}}),
+    [](const testing::TestParamInfo<PrintedCase>& info) { return std::string(info.param.situation); });
+
+struct RefusalCase {
+  const char* situation;
+  Schedule1AInput input;
+  std::vector<std::pair<std::string, double>> refusals;  // the note after "Schedule 1-A: " and the amount
+};
+
+class Schedule1ARefusals : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(Schedule1ARefusals, EachRefusalKeepsItsReasonAndAmount) {
+  const RefusalCase& c = GetParam();
+  const Schedule1AResult r = computeSchedule1A(c.input);
+  ASSERT_EQ(r.refusals.size(), c.refusals.size());
+  for (std::size_t i = 0; i < c.refusals.size(); ++i) {
+    EXPECT_EQ(r.refusals[i].line, "1A-refused");
+    EXPECT_EQ(r.refusals[i].description, "Schedule 1-A: " + c.refusals[i].first);
+    EXPECT_DOUBLE_EQ(r.refusals[i].value, c.refusals[i].second);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Notes, Schedule1ARefusals,
+    testing::Values(RefusalCase{"married_separately",
+                                with(base(FilingStatus::Mfs, 60'000),
+                                     [](auto& i) {
+                                       i.tipsAsEmployee = 1'000;
+                                       i.overtimeOnW2 = 2'000;
+                                       i.primary.ageAtYearEnd = 70;
+                                     }),
+                                {{"Qualified tips are deductible only on a joint return when married.", 1'000},
+                                 {"Qualified overtime is deductible only on a joint return when married.", 2'000},
+                                 {"The senior deduction is allowed only on a joint return when married.", 6'000}}},
+                    RefusalCase{"no_valid_ssn",
+                                with(base(FilingStatus::Single, 60'000),
+                                     [](auto& i) {
+                                       i.primary.hasValidSsn = false;
+                                       i.tipsAsEmployee = 800;
+                                     }),
+                                {{"Qualified tips need a valid social security number.", 800}}},
+                    RefusalCase{"loan_without_vin",
+                                vehicle(60'000, {{"  ", 450}}),
+                                {{"Vehicle loan interest without the vehicle's VIN does not qualify.", 450}}},
+                    RefusalCase{"nothing_refused", vehicle(60'000, {{"1HGCM82633A004352", 450}}), {}}),
+    [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.situation); });
 
 }  // namespace
 }  // namespace ombrel

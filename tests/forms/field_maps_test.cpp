@@ -104,6 +104,15 @@ TEST(FieldFormats, CurrencyAndTextRefuseNonFiniteValues) {
   EXPECT_EQ(formatPlainNumber(3), std::optional<std::string>("3"));
 }
 
+TEST(FieldFormats, FourDecimalsPadsAndRoundsTheApplicableFigure) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.066, "0.0660"}, {0.0419, "0.0419"}, {0.085, "0.0850"}, {0, "0.0000"}, {0.05828, "0.0583"}, {0.09955, "0.0996"}};
+  for (const auto& c : cases) EXPECT_EQ(formatFourDecimals(c.value), std::optional<std::string>(c.text)) << c.value;
+  EXPECT_FALSE(formatFourDecimals(std::nan("")).has_value());
+}
+
 TEST(FieldFormats, SsnKeepsItsSpellingUnlessTheBoxHoldsNineCharacters) {
   EXPECT_EQ(formatSsn("123-45-6789", 9), "123456789");
   EXPECT_EQ(formatSsn("123-45-6789", 11), "123-45-6789");

@@ -325,6 +325,84 @@ INSTANTIATE_TEST_SUITE_P(Counts, DependentsStatement,
                                            DependentsCase{"sixty_run_on_to_a_second_page", 60, 2}),
                          [](const auto& info) { return std::string(info.param.situation); });
 
+struct AgeAndBlindnessCase {
+  const char* situation;
+  FilingStatus status;
+  PacketPerson taxpayer;
+  std::optional<PacketPerson> spouse;
+  bool youAge65, youBlind, spouseAge65, spouseBlind;
+};
+
+class AgeAndBlindnessBoxes : public ::testing::TestWithParam<AgeAndBlindnessCase> {};
+
+// Line 12d: the boxes "born before January 2, 1961" and "blind" for each person, each set to its
+// own on-state so that a viewer rebuilding the appearance shows it checked.
+TEST_P(AgeAndBlindnessBoxes, FollowTheWorkspacePersons) {
+  const AgeAndBlindnessCase& c = GetParam();
+  FormPacketRequest request = fixtureRequest();
+  request.formBytes["f1040"] = bundled("f1040");
+  request.filingStatus = c.status;
+  request.taxpayer = c.taxpayer;
+  request.spouse = c.spouse;
+  const Result<FilledPacket> filled = fillFormPacket(request);
+  ASSERT_TRUE(filled.ok()) << filled.error();
+  const auto fields = testing::readFormFields(filled->pdf);
+  const std::string page2 = "topmostSubform[0].Page2[0].";
+  EXPECT_EQ(fields.at(page2 + "c2_5[0]").checked(), c.youAge65);
+  EXPECT_EQ(fields.at(page2 + "c2_6[0]").checked(), c.youBlind);
+  EXPECT_EQ(fields.at(page2 + "c2_7[0]").checked(), c.spouseAge65);
+  EXPECT_EQ(fields.at(page2 + "c2_8[0]").checked(), c.spouseBlind);
+  // The filing-status box of page 1 stays as it was: the new boxes touch nothing else.
+  EXPECT_EQ(fields.at("topmostSubform[0].Page1[0].Checkbox_ReadOrder[0].c1_8[1]").checked(), c.status == FilingStatus::Mfj);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Line12d, AgeAndBlindnessBoxes,
+    ::testing::Values(
+        AgeAndBlindnessCase{"nobody",
+                            FilingStatus::Mfj,
+                            {"A", "B", "123-45-6789"},
+                            PacketPerson{"C", "D", "987-65-4321"},
+                            false,
+                            false,
+                            false,
+                            false},
+        AgeAndBlindnessCase{
+            "you_65", FilingStatus::Single, {"A", "B", "123-45-6789", true, false}, std::nullopt, true, false, false, false},
+        AgeAndBlindnessCase{
+            "you_blind", FilingStatus::Single, {"A", "B", "123-45-6789", false, true}, std::nullopt, false, true, false, false},
+        AgeAndBlindnessCase{"spouse_65_and_blind",
+                            FilingStatus::Mfj,
+                            {"A", "B", "123-45-6789"},
+                            PacketPerson{"C", "D", "987-65-4321", true, true},
+                            false,
+                            false,
+                            true,
+                            true},
+        AgeAndBlindnessCase{"both_65_you_blind",
+                            FilingStatus::Mfj,
+                            {"A", "B", "123-45-6789", true, true},
+                            PacketPerson{"C", "D", "987-65-4321", true, false},
+                            true,
+                            true,
+                            true,
+                            false}),
+    [](const auto& info) { return std::string(info.param.situation); });
+
+// Form 8962 line 5 is a whole percentage and line 7 the applicable figure with four places,
+// as the IRS table prints it.
+TEST(FormPacket, Form8962PrintsTheWholePercentageAndTheFigureToFourPlaces) {
+  FormPacketRequest request = fixtureRequest();
+  request.formBytes["f8962"] = bundled("f8962");
+  request.lineItems.push_back({"8962-5", "Form 8962: household income as a percentage of the poverty line", 233});
+  request.lineItems.push_back({"8962-7", "Form 8962: applicable figure", 0.066});
+  const Result<FilledPacket> filled = fillFormPacket(request);
+  ASSERT_TRUE(filled.ok()) << filled.error();
+  const auto fields = testing::readFormFields(filled->pdf);
+  EXPECT_EQ(fields.at("topmostSubform[0].Page1[0].f1_8[0]").value, "233");
+  EXPECT_EQ(fields.at("topmostSubform[0].Page1[0].f1_9[0]").value, "0.0660");
+}
+
 TEST_F(WholePacket, SecondCopiesCarryTheirOwnBusinessAndProperty) {
   const auto pages = testing::readPageWidgets(s_packet->pdf);
   ASSERT_EQ(pages.size(), 34u);

@@ -50,9 +50,12 @@ struct Schedule1AOutput {
 
 struct Schedule1AResult {
   Schedule1AOutput output;
-  // "1A-1" and "1A-3" (the MAGI) when anything is deducted; "1A-13", "1A-21", "1A-30",
-  // "1A-37" (each when positive); "1A-38" always.
+  // The schedule's lines as the form prints them, "1A-1" to "1A-38", for each part the return
+  // claims (line 22a and 22b: each loan's interest, its VIN in the description); "1A-38"
+  // always, last.
   LineItems lineItems;
+  // One "1A-refused" item per amount given but not deducted: the note and the amount.
+  LineItems refusals;
 };
 
 // Whether the schedule exists in a tax year (2025 through 2028).

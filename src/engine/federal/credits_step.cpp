@@ -19,7 +19,7 @@ namespace {
 // Dependent ages: care credit (under 13, IRC §21(b)(1)(A)).
 constexpr int kCareChildAgeLimit = 13;
 
-void earnedIncome(FederalWorksheet& w) {
+EarnedIncomeInput earnedIncomeInput(const FederalWorksheet& w) {
   const ScheduleFigures& s = w.schedules;
   EarnedIncomeInput earnedInput;
   earnedInput.primary = {s.primaryWages, s.primaryBusinessProfit, 0, s.k1.output.primarySelfEmploymentEarnings,
@@ -29,7 +29,11 @@ void earnedIncome(FederalWorksheet& w) {
     earnedInput.spouse = EarnedIncomePerson{s.spouseWages, s.spouseBusinessProfit, 0, spouseK1Earnings,
                                             deductibleHalfOf(s.scheduleSE, "spouse").value_or(0.0)};
   }
-  w.credits.earned = computeEarnedIncome(earnedInput);
+  return earnedInput;
+}
+
+void earnedIncome(FederalWorksheet& w) {
+  w.credits.earned = computeEarnedIncome(earnedIncomeInput(w));
 }
 
 void childAndOtherDependentCredits(FederalWorksheet& w) {
@@ -58,34 +62,19 @@ void elderlyOrDisabledCredit(FederalWorksheet& w) {
 }
 
 void dependentCareCredit(FederalWorksheet& w) {
-  const TaxComputationInput& input = w.input;
-  CreditFigures& f = w.credits;
-  const double careExpenses = input.childcareExpenses.value_or(0.0);
-  double carePersons = 0;
-  for (const Dependent& d : input.dependents) {
-    const auto age = ageAtYearEnd(input.taxYear, d.dateOfBirth);
-    if (d.isDisabled || (age && *age < kCareChildAgeLimit)) carePersons += 1;
-  }
-  carePersons = std::max(input.childcareQualifyingPersons.value_or(0.0), carePersons);
-  if (careExpenses <= 0 || carePersons <= 0) return;
-  DependentCareInput care;
-  care.qualifyingPersons = carePersons;
-  care.totalExpenses = careExpenses;
+  DependentCareInput care = dependentCareInput(w);
+  if (care.totalExpenses <= 0 || care.qualifyingPersons <= 0) return;
   care.agi = w.adjustments.agi;
-  // A joint return counts each spouse's own earnings (lines 4 and 5): a spouse who earns nothing
-  // and was neither a student nor disabled leaves no credit.
-  if (w.isMfj) {
-    care.earnedIncome = f.earned.primaryEarnedIncome;
-    care.spouseEarnedIncome = f.earned.spouseEarnedIncome;
-  } else {
-    care.earnedIncome = f.earned.earnedIncome;
+  const DependentCareOutput out = computeDependentCareCredit(care, w.rules);
+  if (out.refusedMarriedFilingSeparately) {
+    w.add("2441-MFS",
+          "Care expenses without a credit: married filing separately allows it only to a spouse who lived apart "
+          "(Form 2441 box A)",
+          care.totalExpenses);
   }
-  care.dependentCareBenefits = input.dependentCareBenefits.value_or(0.0);
-  care.spouseStudentOrDisabledMonths = input.spouseStudentOrDisabledMonths.value_or(0.0);
-  const double credit = computeDependentCareCredit(care).credit;
-  if (credit > 0) {
-    f.nonrefundable += credit;
-    w.add("31-2441", "Child and dependent care credit (Form 2441)", credit);
+  if (out.credit > 0) {
+    w.credits.nonrefundable += out.credit;
+    w.add("31-2441", "Child and dependent care credit (Form 2441)", out.credit);
   }
 }
 
@@ -153,6 +142,36 @@ void educationCredits(FederalWorksheet& w) {
 }
 
 }  // namespace
+
+DependentCareInput dependentCareInput(const FederalWorksheet& w) {
+  const TaxComputationInput& input = w.input;
+  DependentCareInput care;
+  care.filingStatus = w.status;
+  care.livedApartFromSpouse = input.livedApartFromSpouse.value_or(false);
+  care.totalExpenses = input.childcareExpenses.value_or(0.0);
+  double carePersons = 0;
+  for (const Dependent& d : input.dependents) {
+    const auto age = ageAtYearEnd(input.taxYear, d.dateOfBirth);
+    if (d.isDisabled || (age && *age < kCareChildAgeLimit)) carePersons += 1;
+  }
+  care.qualifyingPersons = std::max(input.childcareQualifyingPersons.value_or(0.0), carePersons);
+  care.dependentCareBenefits = input.dependentCareBenefits.value_or(0.0);
+  care.spouseStudentOrDisabledMonths = input.spouseStudentOrDisabledMonths.value_or(0.0);
+  // Each spouse's own earnings (lines 4 and 5): a spouse who earns nothing and was neither a
+  // student nor disabled leaves no credit on a joint return.
+  const EarnedIncomeInput persons = earnedIncomeInput(w);
+  const EarnedIncomeOutput earned = computeEarnedIncome(persons);
+  if (w.isMfj) {
+    care.earnedIncome = earned.primaryEarnedIncome;
+    care.spouseEarnedIncome = earned.spouseEarnedIncome;
+  } else if (w.status == FilingStatus::Mfs) {
+    care.earnedIncome = earned.primaryEarnedIncome;
+    if (persons.spouse) care.spouseEarnedIncome = earned.spouseEarnedIncome;
+  } else {
+    care.earnedIncome = earned.earnedIncome;
+  }
+  return care;
+}
 
 void creditsStep(FederalWorksheet& w) {
   // Form 1040 line 18: the tax and Schedule 2 line 3 (alternative minimum tax and a premium

@@ -77,6 +77,8 @@ void additionalDeductions(FederalWorksheet& w) {
   in.primary = person(input.primary);
   if (input.spouse) in.spouse = person(*input.spouse);
   const Schedule1AResult result = computeSchedule1A(in);
+  // What the schedule refused stays on the return, where the summary and the checks see it.
+  w.add(result.refusals);
   if (result.output.total <= 0) return;
   w.deductions.schedule1A = result.output.total;
   w.add(result.lineItems);

@@ -33,6 +33,12 @@ void investmentAndWageIncome(FederalWorksheet& w) {
 
   f.wages = s.wagesTotal;
   w.add(line_ids::kWages, "Wages, salaries, tips (W-2)", f.wages);
+  // Line 1e: employer dependent care benefits over the exclusion (Form 2441 line 26).
+  f.taxableCareBenefits = computeDependentCareBenefits(dependentCareInput(w), w.rules).taxableBenefits;
+  if (f.taxableCareBenefits > 0) {
+    w.add("1e", "Taxable dependent care benefits (Form 2441 line 26)", f.taxableCareBenefits);
+    f.wages += f.taxableCareBenefits;
+  }
   w.add(line_ids::kTotalWages, "Total wages (lines 1a through 1h)", f.wages);
   f.interest = s.accruedMarketDiscount;
   for (const Interest1099& i : input.income1099Int) f.interest += i.interest;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/calculators/earned_income.h"
+#include "engine/calculators/form2441.h"
 #include "engine/calculators/form8889.h"
 #include "engine/calculators/form8959.h"
 #include "engine/calculators/form8995.h"
@@ -65,6 +66,7 @@ struct ScheduleFigures {
 // Form 1040 lines 1 to 9 and what Schedule 1 adds.
 struct IncomeFigures {
   double wages = 0;
+  double taxableCareBenefits = 0;  // line 1e: dependent care benefits over the exclusion
   double interest = 0;
   double taxExemptInterest = 0;  // line 2a
   double ordinaryDividends = 0;
@@ -209,6 +211,9 @@ const char* ownerOf(bool isSpouse);
 std::string plainNumber(double value);
 // Age on December 31 of the tax year; nothing when the birth date cannot be read.
 std::optional<int> ageAtYearEnd(int taxYear, const std::string& dateOfBirth);
+// Form 2441's figures known before AGI: status, expenses, persons, benefits and each person's
+// earned income. The credit step adds the AGI.
+DependentCareInput dependentCareInput(const FederalWorksheet& w);
 // The deductible half of self-employment tax of one owner, or nothing when Schedule SE has no
 // figures for that person.
 std::optional<double> deductibleHalfOf(const std::optional<SelfEmploymentTaxResult>& se, const std::string& owner);

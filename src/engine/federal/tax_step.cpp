@@ -18,13 +18,20 @@
 namespace ombrel::federal {
 namespace {
 
+constexpr double kLine5Top = 400;       // Form 8962 line 5: above 400 % of the poverty line ...
+constexpr double kLine5AboveTop = 401;  // ... the line reads 401
+
 // The lines Form 8962 prints: Part I (household income against the poverty line), the annual
 // totals of Part II and Part III (the net credit or the repayment).
 void form8962Lines(FederalWorksheet& w, const PremiumTaxCreditInput& in, const PremiumTaxCreditOutput& out) {
   const double months = std::clamp(in.monthsCovered, 0.0, 12.0);
   if (in.annualSLCSP > 0 && months > 0) {
     const double poverty = povertyLine(in.householdSize, in.residentState, w.rules);
-    const double percent = std::floor(in.householdIncome / poverty * 100);
+    // Line 5 (Worksheet 2 of the instructions): the percentage with its decimals dropped, 401
+    // above 400 %. Line 7 is the applicable figure of that whole percentage, to four places;
+    // the credit itself was figured from the exact percentage.
+    const double exact = in.householdIncome / poverty * 100;
+    const double percent = exact > kLine5Top ? kLine5AboveTop : std::floor(exact);
     const double contribution = cents(out.expectedContribution * months / 12);
     w.add("8962-1", "Form 8962: tax family size", in.householdSize);
     w.add("8962-2a", "Form 8962: modified AGI", in.householdIncome);

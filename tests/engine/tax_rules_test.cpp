@@ -185,13 +185,31 @@ TEST(TaxRules, OtherValuesAreExact) {
       {"southCarolina.dependentExemption",
        [](const TaxRules& r) { return r.southCarolina ? r.southCarolina->dependentExemption : 0.0; },
        {4790, 4930, 0}},
+      {"dependentCareCredit.maximumPercent",
+       [](const TaxRules& r) { return r.dependentCareCredit.maximumPercent; },
+       {35, 35, 50}},
+      {"dependentCareCredit.phaseDowns.size",
+       [](const TaxRules& r) { return static_cast<double>(r.dependentCareCredit.phaseDowns.size()); },
+       {1, 1, 2}},
+      {"dependentCareCredit.phaseDowns.back.step.mfj",
+       [](const TaxRules& r) { return r.dependentCareCredit.phaseDowns.back().step.mfj; },
+       {2000, 2000, 4000}},
+      {"dependentCareCredit.phaseDowns.back.threshold.mfj",
+       [](const TaxRules& r) { return r.dependentCareCredit.phaseDowns.back().threshold.mfj; },
+       {15000, 15000, 150000}},
+      {"dependentCareCredit.benefitExclusionLimit.mfs",
+       [](const TaxRules& r) { return r.dependentCareCredit.benefitExclusionLimit.mfs; },
+       {2500, 2500, 3750}},
+      {"dependentCareCredit.benefitExclusionLimit.single",
+       [](const TaxRules& r) { return r.dependentCareCredit.benefitExclusionLimit.single; },
+       {5000, 5000, 7500}},
   };
   for (const auto& row : rows) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(row.read(rules(2024 + i)), row.expected[i]) << row.name << " " << 2024 + i;
   }
   EXPECT_EQ(rules(2024).schemaVersion, "2024.1.0");
   EXPECT_EQ(rules(2026).schemaVersion, "2026.1.0");
-  EXPECT_EQ(rules(2025).changelog.size(), 5u);
+  EXPECT_EQ(rules(2025).changelog.size(), 6u);
   EXPECT_EQ(rules(2024).changelog.front().description, "Initial 2024 rules file for document-ingestion ground-truth validation.");
 }
 

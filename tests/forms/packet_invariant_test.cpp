@@ -441,6 +441,10 @@ TEST(LineVocabulary, MapsAndComputationAgree) {
       // Taxes and credits no fixture household has yet.
       "S1-4", "S1-8f", "S1-8z", "10-EWP", "17-AMT", "17-1099R", "17-SCHH", "17-8889", "17-8889-excess", "S2-18", "5695-I", "R-22",
       "8936-total", "S3-7", "8889-16", "8889-17b", "8962-28", "7206-9",
+      // Schedule 1-A lines above a threshold, of business tips and overtime, of a second loan and of
+      // a senior spouse (the calculator's tests print them).
+      "1A-5", "1A-10", "1A-11", "1A-12", "1A-14b", "1A-18", "1A-19", "1A-20", "1A-22b", "1A-27", "1A-28", "1A-29", "1A-33",
+      "1A-34", "1A-36b",
       // Schedule C expense lines no fixture business itemises.
       "C-10", "C-11", "C-13", "C-15", "C-17", "C-20b", "C-21", "C-23", "C-24b", "C-25",
       // Form 8949 boxes C and F: sales no broker reported.

@@ -119,6 +119,7 @@ std::vector<FieldMapRow> form1040() {
       {"35a", "Page2[0].f2_31[0]"}, {"37", "Page2[0].f2_35[0]"},
   }};
   for (const auto& [line, field] : kLines) b.value(line, field);
+  b.value("1e-2441", "Page1[0].f1_51[0]");  // line 1e: taxable dependent care benefits (Form 2441 line 26)
   return b.rows();
 }
 

@@ -544,7 +544,7 @@ TEST(FederalReturn, DependentCareOnASeparateReturnAndBenefitsOverTheExclusion) {
     if (row.livedApart) input["livedApartFromSpouse"] = true;
     const TaxComputationResult result = compute(input);
     EXPECT_DOUBLE_EQ(lineValue(result, "31-2441"), row.credit) << row.situation;
-    EXPECT_DOUBLE_EQ(lineValue(result, "1e"), row.line1e) << row.situation;
+    EXPECT_DOUBLE_EQ(lineValue(result, "1e-2441"), row.line1e) << row.situation;
     EXPECT_DOUBLE_EQ(lineValue(result, "11"), 60'000 + row.line1e) << row.situation;
     EXPECT_EQ(result.findLine("2441-MFS") != nullptr, std::string(row.status) == "mfs" && !row.livedApart) << row.situation;
   }

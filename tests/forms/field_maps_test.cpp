@@ -48,7 +48,7 @@ TEST_P(FieldMapStructure, EveryNamedFieldExistsInTheBundledPdf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FieldMapStructure,
-                         ::testing::Values(MapShape{"f1040", 108}, MapShape{"f1040s1", 42}, MapShape{"f1040s2", 28},
+                         ::testing::Values(MapShape{"f1040", 109}, MapShape{"f1040s1", 42}, MapShape{"f1040s2", 28},
                                            MapShape{"f1040s3", 27}, MapShape{"f1040sa", 24}, MapShape{"f1040sb", 14},
                                            MapShape{"f1040sc", 70}, MapShape{"f1040sd", 46}, MapShape{"f1040se", 31},
                                            MapShape{"f1040sse", 19}, MapShape{"f8812", 42}, MapShape{"f8889", 27},

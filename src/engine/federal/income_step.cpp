@@ -36,7 +36,7 @@ void investmentAndWageIncome(FederalWorksheet& w) {
   // Line 1e: employer dependent care benefits over the exclusion (Form 2441 line 26).
   f.taxableCareBenefits = computeDependentCareBenefits(dependentCareInput(w), w.rules).taxableBenefits;
   if (f.taxableCareBenefits > 0) {
-    w.add("1e", "Taxable dependent care benefits (Form 2441 line 26)", f.taxableCareBenefits);
+    w.add("1e-2441", "Taxable dependent care benefits (Form 2441 line 26)", f.taxableCareBenefits);
     f.wages += f.taxableCareBenefits;
   }
   w.add(line_ids::kTotalWages, "Total wages (lines 1a through 1h)", f.wages);

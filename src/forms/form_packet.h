@@ -68,10 +68,10 @@ struct FormPacketRequest {
   std::optional<bool> digitalAssets;
   PacketAddress address;
   FilingStatus filingStatus = FilingStatus::Single;
-  std::optional<std::string> hsaCoverage;
+  std::optional<std::string> hsaCoverage;  // "self" or "family": the coverage box of Form 8889
   // Schedule 1-A line 22, column (i): the VINs of the loans whose interest the schedule counts,
   // in the order of its lines 22a and 22b.
-  std::vector<std::string> vehicleVins;  // "self" or "family": the coverage box of Form 8889
+  std::vector<std::string> vehicleVins;
   // One flag per Schedule C business, in the order the line items list them: true when the
   // spouse owns it, so its copy of Schedule C carries the spouse's name and SSN.
   std::vector<bool> businessOwnedBySpouse;

@@ -3,59 +3,95 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/describe.h"
+
 namespace ombrel {
 
 namespace {
 
-// The result lists each business without its capped deduction (the form's own record has it).
-Json recordJson(const Form8995Record& record) {
-  Json out = toJson(record);
-  for (Json& business : out["businesses"]) business.erase("deduction");
-  return out;
-}
-
-Json recordJson(const ScheduleDOutput& d) {
-  return {{"netCapitalGainOrLoss", d.netCapitalGainOrLoss},
-          {"netLongTerm", d.netLongTerm},
-          {"deductibleLoss", d.deductibleLoss},
-          {"carryoverToNextYear", d.carryoverToNextYear},
-          {"stCarryoverToNextYear", d.stCarryoverToNextYear},
-          {"ltCarryoverToNextYear", d.ltCarryoverToNextYear}};
-}
-
-Json recordJson(const ScheduleK1Summary& k) {
-  return {{"ordinaryBusinessIncome", k.ordinaryBusinessIncome},
-          {"netRentalRealEstateIncome", k.netRentalRealEstateIncome},
-          {"guaranteedPayments", k.guaranteedPayments},
-          {"allowedRentalIncome", k.allowedRentalIncome},
-          {"suspendedRentalLoss", k.suspendedRentalLoss},
-          {"selfEmploymentEarnings", k.selfEmploymentEarnings},
-          {"qualifiedBusinessIncome", k.qualifiedBusinessIncome},
-          {"primarySelfEmploymentEarnings", k.primarySelfEmploymentEarnings},
-          {"spouseSelfEmploymentEarnings", k.spouseSelfEmploymentEarnings}};
-}
-
-Json recordJson(const ScheduleHSummary& h) {
-  return {{"socialSecurityTax", h.socialSecurityTax},
-          {"medicareTax", h.medicareTax},
-          {"additionalMedicareWithholding", h.additionalMedicareWithholding},
-          {"federalIncomeTaxWithheld", h.federalIncomeTaxWithheld},
-          {"futaWages", h.futaWages},
-          {"futaTax", h.futaTax},
-          {"totalHouseholdEmploymentTax", h.totalHouseholdEmploymentTax}};
-}
-
-Json recordJson(const Form4797Output& f) {
-  return {{"ordinaryIncomeRecapture", f.ordinaryIncomeRecapture},
-          {"section1231Gain", f.section1231Gain},
-          {"section1231OrdinaryFromLookback", f.section1231OrdinaryFromLookback},
-          {"unrecaptured1250Gain", f.unrecaptured1250Gain},
-          {"ordinaryLoss", f.ordinaryLoss},
-          {"totalGainLoss", f.totalGainLoss},
-          {"remainingNonrecaptured1231Losses", f.remainingNonrecaptured1231Losses}};
+// Form 8582's loss pool: current and prior losses of every passive activity.
+double totalLossPool(const Form8582Output& form) {
+  double pool = 0;
+  for (const PassiveActivityResult& activity : form.activityResults) pool += activity.totalLossPool;
+  return pool;
 }
 
 }  // namespace
+
+template <class V>
+void describe(V& v, TaxComputationResult& r) {
+  v.text("form", r.form);
+  v.list("lineItems", r.lineItems);
+  v.number("totalTax", r.totalTax);
+  v.number("totalPayments", r.totalPayments);
+  v.number("refundOrOwed", r.refundOrOwed);
+  v.number("agi", r.agi);
+  v.number("taxableIncome", r.taxableIncome);
+  v.boolean("isItemized", r.isItemized);
+  v.text("rulesVersion", r.rulesVersion);
+  v.record("scheduleC", r.scheduleC);
+  v.record("scheduleE", r.scheduleE);
+  v.record("scheduleSE", r.scheduleSE);
+  v.record("scheduleD", r.scheduleD, [](auto& w, ScheduleDOutput& d) {
+    w.number("netCapitalGainOrLoss", d.netCapitalGainOrLoss);
+    w.number("netLongTerm", d.netLongTerm);
+    w.number("deductibleLoss", d.deductibleLoss);
+    w.number("carryoverToNextYear", d.carryoverToNextYear);
+    w.number("stCarryoverToNextYear", d.stCarryoverToNextYear);
+    w.number("ltCarryoverToNextYear", d.ltCarryoverToNextYear);
+  });
+  v.number("amt", r.amt);
+  v.number("niit", r.niit);
+  v.number("qbi", r.qbi);
+  v.record("form8995", r.form8995, [](auto& w, Form8995Record& f) { describeForm8995(w, f, false); });
+  v.record("form7206", r.form7206);
+  v.record("hsa", r.hsa);
+  v.record("form8959", r.form8959AdditionalMedicareTax, [](auto& w, double& tax) { w.number("additionalMedicareTax", tax); });
+  v.record("scheduleK1", r.scheduleK1, [&r](auto& w, K1SummaryOutput& k) {
+    w.number("ordinaryBusinessIncome", k.ordinaryBusinessIncome);
+    w.number("netRentalRealEstateIncome", k.netRentalRealEstateIncome);
+    w.number("guaranteedPayments", k.guaranteedPayments);
+    w.number("allowedRentalIncome", r.k1AllowedRentalIncome);
+    w.number("suspendedRentalLoss", r.k1SuspendedRentalLoss);
+    w.number("selfEmploymentEarnings", k.selfEmploymentEarnings);
+    w.number("qualifiedBusinessIncome", k.qualifiedBusinessIncome);
+    w.number("primarySelfEmploymentEarnings", k.primarySelfEmploymentEarnings);
+    w.number("spouseSelfEmploymentEarnings", k.spouseSelfEmploymentEarnings);
+  });
+  v.record("form8582", r.form8582, [&r](auto& w, Form8582Output& f) {
+    w.number("netPassiveIncome", f.netPassiveIncome);
+    w.number("totalLossPool", totalLossPool(f));
+    w.number("allowedLoss", f.totalAllowedLoss);
+    w.number("carryforwardToNextYear", r.rentalLossCarryforward);
+  });
+  v.record("scheduleH", r.scheduleH);
+  v.record("form4562", r.form4562, [](auto& w, Form4562Output& f) {
+    w.number("totalSection179", f.totalSection179);
+    w.number("totalMacrsDepreciation", f.totalMacrsDepreciation);
+    w.number("totalDepreciation", f.totalDepreciation);
+  });
+  v.record("form4797", r.form4797, [](auto& w, Form4797Output& f) {
+    w.number("ordinaryIncomeRecapture", f.ordinaryIncomeRecapture);
+    w.number("section1231Gain", f.section1231Gain);
+    w.number("section1231OrdinaryFromLookback", f.section1231OrdinaryFromLookback);
+    w.number("unrecaptured1250Gain", f.unrecaptured1250Gain);
+    w.number("ordinaryLoss", f.ordinaryLoss);
+    w.number("totalGainLoss", f.totalGainLoss);
+    w.number("remainingNonrecaptured1231Losses", f.remainingNonrecaptured1231Losses);
+  });
+  v.number("cleanVehicleCredit", r.cleanVehicleCredit);
+  v.number("scheduleRCredit", r.scheduleRCredit);
+  v.record("scheduleB", r.scheduleB, [](auto& w, ScheduleBOutput& b) {
+    w.number("totalInterest", b.totalInterest);
+    w.number("totalDividends", b.totalDividends);
+    w.boolean("isRequired", b.isRequired);
+  });
+  v.record("schedule8812", r.schedule8812);
+  v.record("form1099R", r.form1099R);
+  v.number("energyCredits", r.energyCredits);
+  v.number("unusedCleanEnergyCarryforward", r.unusedCleanEnergyCarryforward);
+  v.number("homeOfficeDeduction", r.homeOfficeDeduction);
+}
 
 const LineItem* TaxComputationResult::findLine(const std::string& line) const {
   for (const LineItem& item : lineItems) {
@@ -83,63 +119,7 @@ void normalizeJsonAmounts(Json& value) {
 }
 
 Json toJson(const TaxComputationResult& result) {
-  Json out = Json::object();
-  out["form"] = result.form;
-  out["lineItems"] = toJson(result.lineItems);
-  out["totalTax"] = result.totalTax;
-  out["totalPayments"] = result.totalPayments;
-  out["refundOrOwed"] = result.refundOrOwed;
-  out["agi"] = result.agi;
-  out["taxableIncome"] = result.taxableIncome;
-  out["isItemized"] = result.isItemized;
-  out["rulesVersion"] = result.rulesVersion;
-  if (result.scheduleC) out["scheduleC"] = toJson(*result.scheduleC);
-  if (result.scheduleE) out["scheduleE"] = toJson(*result.scheduleE);
-  if (result.scheduleSE) out["scheduleSE"] = toJson(*result.scheduleSE);
-  if (result.scheduleD) out["scheduleD"] = recordJson(*result.scheduleD);
-  if (result.amt) out["amt"] = *result.amt;
-  if (result.niit) out["niit"] = *result.niit;
-  if (result.qbi) out["qbi"] = *result.qbi;
-  if (result.form8995) out["form8995"] = recordJson(*result.form8995);
-  if (result.form7206) out["form7206"] = toJson(*result.form7206);
-  if (result.hsa) {
-    out["hsa"] = {{"deductibleContribution", result.hsa->deductibleContribution},
-                  {"excessContribution", result.hsa->excessContribution}};
-  }
-  if (result.form8959AdditionalMedicareTax) out["form8959"] = {{"additionalMedicareTax", *result.form8959AdditionalMedicareTax}};
-  if (result.scheduleK1) out["scheduleK1"] = recordJson(*result.scheduleK1);
-  if (result.form8582) {
-    out["form8582"] = {{"netPassiveIncome", result.form8582->netPassiveIncome},
-                       {"totalLossPool", result.form8582->totalLossPool},
-                       {"allowedLoss", result.form8582->allowedLoss},
-                       {"carryforwardToNextYear", result.form8582->carryforwardToNextYear}};
-  }
-  if (result.scheduleH) out["scheduleH"] = recordJson(*result.scheduleH);
-  if (result.form4562) {
-    out["form4562"] = {{"totalSection179", result.form4562->totalSection179},
-                       {"totalMacrsDepreciation", result.form4562->totalMacrsDepreciation},
-                       {"totalDepreciation", result.form4562->totalDepreciation}};
-  }
-  if (result.form4797) out["form4797"] = recordJson(*result.form4797);
-  if (result.cleanVehicleCredit) out["cleanVehicleCredit"] = *result.cleanVehicleCredit;
-  if (result.scheduleRCredit) out["scheduleRCredit"] = *result.scheduleRCredit;
-  if (result.scheduleB) {
-    out["scheduleB"] = {{"totalInterest", result.scheduleB->totalInterest},
-                        {"totalDividends", result.scheduleB->totalDividends},
-                        {"isRequired", result.scheduleB->isRequired}};
-  }
-  if (result.schedule8812) {
-    out["schedule8812"] = {{"ctcAmount", result.schedule8812->ctcAmount},
-                           {"actcAmount", result.schedule8812->actcAmount},
-                           {"odcAmount", result.schedule8812->odcAmount},
-                           {"totalCredit", result.schedule8812->totalCredit}};
-  }
-  if (result.form1099R) {
-    out["form1099R"] = toJson(*result.form1099R);
-  }
-  if (result.energyCredits) out["energyCredits"] = *result.energyCredits;
-  if (result.unusedCleanEnergyCarryforward) out["unusedCleanEnergyCarryforward"] = *result.unusedCleanEnergyCarryforward;
-  if (result.homeOfficeDeduction) out["homeOfficeDeduction"] = *result.homeOfficeDeduction;
+  Json out = described::JsonWriter::write(result);
   normalizeJsonAmounts(out);
   return out;
 }

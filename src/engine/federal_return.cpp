@@ -38,7 +38,7 @@ namespace {
 // Age from which the IRA catch-up contribution applies (IRC §219(b)(5)(B)).
 constexpr int kIraCatchUpAge = 50;
 
-// The summary records of the result, from the figures of every step.
+// The records of the result, from the figures of every step.
 void assembleResult(FederalWorksheet& w) {
   const ScheduleFigures& s = w.schedules;
   const IncomeFigures& income = w.income;
@@ -54,23 +54,14 @@ void assembleResult(FederalWorksheet& w) {
   if (s.scheduleD) result.scheduleD = s.scheduleD->output;
   if (w.tax.amt > 0) result.amt = w.tax.amt;
   if (w.tax.niit > 0) result.niit = w.tax.niit;
-  if (s.form8889) result.hsa = HsaSummary{s.form8889->output.deductibleContribution, s.form8889->output.excessContribution};
+  if (s.form8889) result.hsa = s.form8889->output;
   if (w.tax.additionalMedicare > 0) result.form8959AdditionalMedicareTax = w.tax.additionalMedicare;
   if (!w.input.scheduleK1s.empty()) {
-    const K1SummaryOutput& k = s.k1.output;
-    result.scheduleK1 = ScheduleK1Summary{k.ordinaryBusinessIncome,
-                                          k.netRentalRealEstateIncome,
-                                          k.guaranteedPayments,
-                                          income.allowedK1,
-                                          income.suspendedK1,
-                                          k.selfEmploymentEarnings,
-                                          k.qualifiedBusinessIncome,
-                                          k.primarySelfEmploymentEarnings,
-                                          k.spouseSelfEmploymentEarnings};
+    result.scheduleK1 = s.k1.output;
+    result.k1AllowedRentalIncome = income.allowedK1;
+    result.k1SuspendedRentalLoss = income.suspendedK1;
   }
-  if (s.hasScheduleE) {
-    result.form8582 = Form8582Summary{income.passiveIncome, income.lossPool, income.allowedLoss, income.rentalCarryforward};
-  }
+  if (s.hasScheduleE) result.rentalLossCarryforward = income.rentalCarryforward;
   if (s.homeOffice > 0) result.homeOfficeDeduction = s.homeOffice;
 }
 

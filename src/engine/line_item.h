@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 
@@ -17,12 +18,15 @@ struct LineItem {
 
 using LineItems = std::vector<LineItem>;
 
+template <class V>
+void describe(V& v, LineItem& r) {
+  v.text("line", r.line);
+  v.text("description", r.description);
+  v.number("value", r.value);
+}
+
 inline Json toJson(const LineItem& item) {
-  Json out = Json::object();
-  out["line"] = item.line;
-  out["description"] = item.description;
-  out["value"] = item.value;
-  return out;
+  return described::JsonWriter::write(item);
 }
 
 inline Json toJson(const LineItems& items) {

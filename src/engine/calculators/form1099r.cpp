@@ -1,4 +1,5 @@
 #include "engine/calculators/form1099r.h"
+#include "engine/describe.h"
 
 #include <algorithm>
 #include <cctype>
@@ -84,9 +85,7 @@ RetirementDistributionsResult computeForm1099R(const std::vector<Distribution109
 }
 
 Json toJson(const RetirementDistributionsOutput& output) {
-  return {{"totalTaxable", output.totalTaxable},
-          {"earlyWithdrawalPenalty", output.earlyWithdrawalPenalty},
-          {"totalWithholding", output.totalWithholding}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

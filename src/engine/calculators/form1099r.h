@@ -48,6 +48,14 @@ struct RetirementDistributionsResult {
 // character counts, so a rollover code anywhere makes the distribution non-taxable.
 RetirementDistributionsResult computeForm1099R(const std::vector<Distribution1099R>& distributions);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, RetirementDistributionsOutput& r) {
+  v.number("totalTaxable", r.totalTaxable);
+  v.number("earlyWithdrawalPenalty", r.earlyWithdrawalPenalty);
+  v.number("totalWithholding", r.totalWithholding);
+}
+
 // The part the result record carries: `totalTaxable`, `earlyWithdrawalPenalty`, `totalWithholding`.
 Json toJson(const RetirementDistributionsOutput& output);
 

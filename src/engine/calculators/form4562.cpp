@@ -1,4 +1,5 @@
 #include "engine/calculators/form4562.h"
+#include "engine/describe.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,18 +128,7 @@ Form4562Result computeForm4562(const std::vector<DepreciableAsset>& assets, std:
 }
 
 Json toJson(const Form4562Output& output) {
-  Json assets = Json::array();
-  for (const DepreciationAssetResult& a : output.assetResults) {
-    assets.push_back({{"description", a.description},
-                      {"method", a.method},
-                      {"currentYearDepreciation", a.currentYearDepreciation},
-                      {"section179Deduction", a.section179Deduction},
-                      {"macrsDepreciation", a.macrsDepreciation}});
-  }
-  return {{"assetResults", std::move(assets)},
-          {"totalSection179", output.totalSection179},
-          {"totalMacrsDepreciation", output.totalMacrsDepreciation},
-          {"totalDepreciation", output.totalDepreciation}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -49,6 +49,24 @@ Form4562Result computeForm4562(const std::vector<DepreciableAsset>& assets, std:
                                std::optional<double> section179PhaseoutThreshold = std::nullopt,
                                std::optional<double> totalBusinessIncome = std::nullopt, int taxYear = kDefaultTaxYear);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, DepreciationAssetResult& r) {
+  v.text("description", r.description);
+  v.text("method", r.method);
+  v.number("currentYearDepreciation", r.currentYearDepreciation);
+  v.number("section179Deduction", r.section179Deduction);
+  v.number("macrsDepreciation", r.macrsDepreciation);
+}
+
+template <class V>
+void describe(V& v, Form4562Output& r) {
+  v.list("assetResults", r.assetResults);
+  v.number("totalSection179", r.totalSection179);
+  v.number("totalMacrsDepreciation", r.totalMacrsDepreciation);
+  v.number("totalDepreciation", r.totalDepreciation);
+}
+
 // The output under its record's key names.
 Json toJson(const Form4562Output& output);
 

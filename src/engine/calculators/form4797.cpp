@@ -1,4 +1,5 @@
 #include "engine/calculators/form4797.h"
+#include "engine/describe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,24 +108,7 @@ Form4797Result computeForm4797(const std::vector<BusinessPropertySale>& sales,
 }
 
 Json toJson(const Form4797Output& output) {
-  Json sales = Json::array();
-  for (const BusinessPropertySaleResult& s : output.saleResults) {
-    sales.push_back({{"description", s.description},
-                     {"adjustedBasis", s.adjustedBasis},
-                     {"gainOrLoss", s.gainOrLoss},
-                     {"ordinaryIncomeRecapture", s.ordinaryIncomeRecapture},
-                     {"unrecaptured1250Gain", s.unrecaptured1250Gain},
-                     {"section1231Gain", s.section1231Gain},
-                     {"ordinaryLoss", s.ordinaryLoss}});
-  }
-  return {{"saleResults", std::move(sales)},
-          {"ordinaryIncomeRecapture", output.ordinaryIncomeRecapture},
-          {"section1231Gain", output.section1231Gain},
-          {"section1231OrdinaryFromLookback", output.section1231OrdinaryFromLookback},
-          {"unrecaptured1250Gain", output.unrecaptured1250Gain},
-          {"ordinaryLoss", output.ordinaryLoss},
-          {"totalGainLoss", output.totalGainLoss},
-          {"remainingNonrecaptured1231Losses", output.remainingNonrecaptured1231Losses}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -61,6 +61,30 @@ struct Form4797Result {
 Form4797Result computeForm4797(const std::vector<BusinessPropertySale>& sales,
                                std::optional<double> priorYearNonrecapturedSection1231Losses = std::nullopt);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, BusinessPropertySaleResult& r) {
+  v.text("description", r.description);
+  v.number("adjustedBasis", r.adjustedBasis);
+  v.number("gainOrLoss", r.gainOrLoss);
+  v.number("ordinaryIncomeRecapture", r.ordinaryIncomeRecapture);
+  v.number("unrecaptured1250Gain", r.unrecaptured1250Gain);
+  v.number("section1231Gain", r.section1231Gain);
+  v.number("ordinaryLoss", r.ordinaryLoss);
+}
+
+template <class V>
+void describe(V& v, Form4797Output& r) {
+  v.list("saleResults", r.saleResults);
+  v.number("ordinaryIncomeRecapture", r.ordinaryIncomeRecapture);
+  v.number("section1231Gain", r.section1231Gain);
+  v.number("section1231OrdinaryFromLookback", r.section1231OrdinaryFromLookback);
+  v.number("unrecaptured1250Gain", r.unrecaptured1250Gain);
+  v.number("ordinaryLoss", r.ordinaryLoss);
+  v.number("totalGainLoss", r.totalGainLoss);
+  v.number("remainingNonrecaptured1231Losses", r.remainingNonrecaptured1231Losses);
+}
+
 // The output under its record's key names.
 Json toJson(const Form4797Output& output);
 

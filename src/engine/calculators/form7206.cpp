@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 
@@ -57,16 +58,7 @@ Form7206Result computeForm7206(const Form7206Input& input) {
 }
 
 Json toJson(const Form7206Record& record) {
-  return {{"premiumsPaid", record.premiumsPaid},
-          {"planBusinessIndex", record.planBusinessIndex},
-          {"planBusinessNetProfit", record.planBusinessNetProfit},
-          {"totalPositiveScheduleCNetProfit", record.totalPositiveScheduleCNetProfit},
-          {"allocationFraction", record.allocationFraction},
-          {"allocatedDeductibleHalfSETax", record.allocatedDeductibleHalfSETax},
-          {"allocatedRetirementContributions", record.allocatedRetirementContributions},
-          {"netProfitLimit", record.netProfitLimit},
-          {"deduction", record.deduction},
-          {"ptcIterationCount", record.ptcIterationCount}};
+  return described::JsonWriter::write(record);
 }
 
 }  // namespace ombrel

@@ -46,6 +46,21 @@ struct Form7206Result {
 // plan business. Rounds to cents.
 Form7206Result computeForm7206(const Form7206Input& input);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, Form7206Record& r) {
+  v.number("premiumsPaid", r.premiumsPaid);
+  v.integer("planBusinessIndex", r.planBusinessIndex);
+  v.number("planBusinessNetProfit", r.planBusinessNetProfit);
+  v.number("totalPositiveScheduleCNetProfit", r.totalPositiveScheduleCNetProfit);
+  v.number("allocationFraction", r.allocationFraction);
+  v.number("allocatedDeductibleHalfSETax", r.allocatedDeductibleHalfSETax);
+  v.number("allocatedRetirementContributions", r.allocatedRetirementContributions);
+  v.number("netProfitLimit", r.netProfitLimit);
+  v.number("deduction", r.deduction);
+  v.integer("ptcIterationCount", r.ptcIterationCount);
+}
+
 // The record under the key names the result record uses.
 Json toJson(const Form7206Record& record);
 

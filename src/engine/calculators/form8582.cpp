@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -72,18 +73,7 @@ Form8582Result computeForm8582(const std::vector<PassiveActivity>& activities, d
 }
 
 Json toJson(const Form8582Output& output) {
-  Json activities = Json::array();
-  for (const PassiveActivityResult& a : output.activityResults) {
-    activities.push_back({{"name", a.name},
-                          {"totalLossPool", a.totalLossPool},
-                          {"allowedLoss", a.allowedLoss},
-                          {"disallowedLoss", a.disallowedLoss},
-                          {"netIncome", a.netIncome}});
-  }
-  return {{"activityResults", std::move(activities)},
-          {"netPassiveIncome", output.netPassiveIncome},
-          {"totalAllowedLoss", output.totalAllowedLoss},
-          {"totalDisallowedLoss", output.totalDisallowedLoss}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -49,6 +49,24 @@ struct Form8582Result {
 // cents). Losses are taken as magnitudes whatever their sign.
 Form8582Result computeForm8582(const std::vector<PassiveActivity>& activities, double modifiedAgi, FilingStatus filingStatus);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, PassiveActivityResult& r) {
+  v.text("name", r.name);
+  v.number("totalLossPool", r.totalLossPool);
+  v.number("allowedLoss", r.allowedLoss);
+  v.number("disallowedLoss", r.disallowedLoss);
+  v.number("netIncome", r.netIncome);
+}
+
+template <class V>
+void describe(V& v, Form8582Output& r) {
+  v.list("activityResults", r.activityResults);
+  v.number("netPassiveIncome", r.netPassiveIncome);
+  v.number("totalAllowedLoss", r.totalAllowedLoss);
+  v.number("totalDisallowedLoss", r.totalDisallowedLoss);
+}
+
 // The output under its record's key names.
 Json toJson(const Form8582Output& output);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -67,7 +68,7 @@ HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules) {
 }
 
 Json toJson(const HsaOutput& output) {
-  return {{"deductibleContribution", output.deductibleContribution}, {"excessContribution", output.excessContribution}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -48,6 +48,13 @@ HsaCoverage hsaCoverageFrom(const std::optional<std::string>& coverageType);
 // Pure. The limits come from the rules.
 HsaResult computeForm8889(const HsaInput& input, const TaxRules& rules = defaultRules());
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, HsaOutput& r) {
+  v.number("deductibleContribution", r.deductibleContribution);
+  v.number("excessContribution", r.excessContribution);
+}
+
 // The part the result record carries: `deductibleContribution`, `excessContribution`.
 Json toJson(const HsaOutput& output);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -91,35 +92,7 @@ Form8995Record computeForm8995(const std::vector<QbiItem>& items, std::optional<
 }
 
 Json toJson(const Form8995Record& record) {
-  Json businesses = Json::array();
-  for (const QbiBusinessResult& b : record.businesses) {
-    businesses.push_back({{"name", b.item.name},
-                          {"owner", b.item.owner},
-                          {"source", b.item.source},
-                          {"grossQBI", b.item.grossQBI},
-                          {"seTaxDeductionShare", b.item.seTaxDeductionShare},
-                          {"sehiDeductionShare", b.item.sehiDeductionShare},
-                          {"seRetirementShare", b.item.seRetirementShare},
-                          {"w2Wages", b.item.w2Wages},
-                          {"ubiaQualifiedProperty", b.item.ubiaQualifiedProperty},
-                          {"qbi", b.qbi},
-                          {"ubia", b.ubia},
-                          {"deductionBeforeCap", b.deductionBeforeCap},
-                          {"wageUbiaCap", b.wageUbiaCap},
-                          {"deduction", b.deduction}});
-  }
-  return {{"businesses", std::move(businesses)},
-          {"line2TotalQBI", record.line2TotalQBI},
-          {"line3Carryforward", record.line3Carryforward},
-          {"line4TotalQBI", record.line4TotalQBI},
-          {"line5QbiComponent", record.line5QbiComponent},
-          {"line11TaxableIncomeBeforeQBI", record.line11TaxableIncomeBeforeQBI},
-          {"line12NetCapitalGain", record.line12NetCapitalGain},
-          {"line13TaxableIncomeLimitBase", record.line13TaxableIncomeLimitBase},
-          {"line14TaxableIncomeLimit", record.line14TaxableIncomeLimit},
-          {"line15QbiDeduction", record.line15QbiDeduction},
-          {"line16CarryforwardToNextYear", record.line16CarryforwardToNextYear},
-          {"carryforwardToNextYear", record.carryforwardToNextYear}};
+  return described::JsonWriter::write(record);
 }
 
 }  // namespace ombrel

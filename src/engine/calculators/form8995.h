@@ -58,8 +58,49 @@ Form8995Record computeForm8995(const std::vector<QbiItem>& items, std::optional<
                                double taxableIncomeBeforeQBI, double netCapitalGainPlusQD, FilingStatus filingStatus,
                                const TaxRules& rules = defaultRules());
 
-// The record under the key names the result record uses; each business carries its item's
-// fields completed with `qbi`, `ubia`, `deductionBeforeCap`, `wageUbiaCap` and `deduction`.
+// The JSON form of the record lists its fields in this order (engine/describe.h). Each
+// business carries its item's fields completed with `qbi`, `ubia`, `deductionBeforeCap`,
+// `wageUbiaCap` and, unless left out, its capped `deduction`.
+template <class V>
+void describeQbiBusiness(V& v, QbiBusinessResult& r, bool withDeduction) {
+  v.text("name", r.item.name);
+  v.text("owner", r.item.owner);
+  v.text("source", r.item.source);
+  v.number("grossQBI", r.item.grossQBI);
+  v.number("seTaxDeductionShare", r.item.seTaxDeductionShare);
+  v.number("sehiDeductionShare", r.item.sehiDeductionShare);
+  v.number("seRetirementShare", r.item.seRetirementShare);
+  v.number("w2Wages", r.item.w2Wages);
+  v.number("ubiaQualifiedProperty", r.item.ubiaQualifiedProperty);
+  v.number("qbi", r.qbi);
+  v.number("ubia", r.ubia);
+  v.number("deductionBeforeCap", r.deductionBeforeCap);
+  v.number("wageUbiaCap", r.wageUbiaCap);
+  if (withDeduction) v.number("deduction", r.deduction);
+}
+
+template <class V>
+void describeForm8995(V& v, Form8995Record& r, bool withBusinessDeductions) {
+  v.list("businesses", r.businesses,
+         [withBusinessDeductions](auto& row, QbiBusinessResult& b) { describeQbiBusiness(row, b, withBusinessDeductions); });
+  v.number("line2TotalQBI", r.line2TotalQBI);
+  v.number("line3Carryforward", r.line3Carryforward);
+  v.number("line4TotalQBI", r.line4TotalQBI);
+  v.number("line5QbiComponent", r.line5QbiComponent);
+  v.number("line11TaxableIncomeBeforeQBI", r.line11TaxableIncomeBeforeQBI);
+  v.number("line12NetCapitalGain", r.line12NetCapitalGain);
+  v.number("line13TaxableIncomeLimitBase", r.line13TaxableIncomeLimitBase);
+  v.number("line14TaxableIncomeLimit", r.line14TaxableIncomeLimit);
+  v.number("line15QbiDeduction", r.line15QbiDeduction);
+  v.number("line16CarryforwardToNextYear", r.line16CarryforwardToNextYear);
+  v.number("carryforwardToNextYear", r.carryforwardToNextYear);
+}
+
+template <class V>
+void describe(V& v, Form8995Record& r) {
+  describeForm8995(v, r, true);
+}
+
 Json toJson(const Form8995Record& record);
 
 }  // namespace ombrel

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -96,10 +97,7 @@ LineItems schedule8812PrintedLines(const Schedule8812Input& input, const Schedul
 }
 
 Json toJson(const Schedule8812Output& output) {
-  return {{"ctcAmount", output.ctcAmount},
-          {"actcAmount", output.actcAmount},
-          {"odcAmount", output.odcAmount},
-          {"totalCredit", output.totalCredit}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

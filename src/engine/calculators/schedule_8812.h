@@ -39,6 +39,15 @@ Schedule8812Result computeSchedule8812(const Schedule8812Input& input, const Tax
 LineItems schedule8812PrintedLines(const Schedule8812Input& input, const Schedule8812Output& output,
                                    const TaxRules& rules = defaultRules());
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, Schedule8812Output& r) {
+  v.number("ctcAmount", r.ctcAmount);
+  v.number("actcAmount", r.actcAmount);
+  v.number("odcAmount", r.odcAmount);
+  v.number("totalCredit", r.totalCredit);
+}
+
 // The record as the result record carries it: `ctcAmount`, `actcAmount`, `odcAmount`, `totalCredit`.
 Json toJson(const Schedule8812Output& output);
 

@@ -1,4 +1,5 @@
 #include "engine/calculators/schedule_b.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -29,10 +30,7 @@ ScheduleBResult computeScheduleB(const std::vector<IncomeSource>& interestSource
 }
 
 Json toJson(const ScheduleBOutput& output) {
-  return {{"totalInterest", output.totalInterest},
-          {"totalDividends", output.totalDividends},
-          {"isRequired", output.isRequired},
-          {"requiresFBAR", output.requiresFBAR}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -30,6 +30,15 @@ struct ScheduleBResult {
 ScheduleBResult computeScheduleB(const std::vector<IncomeSource>& interestSources,
                                  const std::vector<IncomeSource>& dividendSources, bool hasForeignAccounts = false);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, ScheduleBOutput& r) {
+  v.number("totalInterest", r.totalInterest);
+  v.number("totalDividends", r.totalDividends);
+  v.boolean("isRequired", r.isRequired);
+  v.boolean("requiresFBAR", r.requiresFBAR);
+}
+
 // The output under its record's key names.
 Json toJson(const ScheduleBOutput& output);
 

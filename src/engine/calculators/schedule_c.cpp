@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "engine/calculators/form8829.h"
 #include "engine/calculators/simplified_home_office.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -184,24 +185,7 @@ ScheduleCResult computeScheduleC(const std::vector<ScheduleCBusiness>& businesse
 }
 
 Json toJson(const ScheduleCOutput& output) {
-  Json businesses = Json::array();
-  for (const ScheduleCBusinessResult& b : output.businesses) {
-    businesses.push_back({{"name", b.name},
-                          {"isSpouse", b.isSpouse},
-                          {"grossReceipts", b.grossReceipts},
-                          {"returnsAndAllowances", b.returnsAndAllowances},
-                          {"netReceipts", b.netReceipts},
-                          {"grossIncome", b.grossIncome},
-                          {"totalExpenses", b.totalExpenses},
-                          {"tentativeProfit", b.tentativeProfit},
-                          {"homeOfficeDeduction", b.homeOfficeDeduction},
-                          {"netProfit", b.netProfit},
-                          {"operatingCarryoverToNextYear", b.operatingCarryoverToNextYear},
-                          {"casualtyDepreciationCarryoverToNextYear", b.casualtyDepreciationCarryoverToNextYear}});
-  }
-  return {{"businesses", std::move(businesses)},
-          {"totalNetProfit", output.totalNetProfit},
-          {"totalHomeOfficeDeduction", output.totalHomeOfficeDeduction}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -45,6 +45,30 @@ struct ScheduleCResult {
 // input order. Rounds to cents.
 ScheduleCResult computeScheduleC(const std::vector<ScheduleCBusiness>& businesses, const TaxRules& rules = defaultRules());
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, ScheduleCBusinessResult& r) {
+  v.text("name", r.name);
+  v.boolean("isSpouse", r.isSpouse);
+  v.number("grossReceipts", r.grossReceipts);
+  v.number("returnsAndAllowances", r.returnsAndAllowances);
+  v.number("netReceipts", r.netReceipts);
+  v.number("grossIncome", r.grossIncome);
+  v.number("totalExpenses", r.totalExpenses);
+  v.number("tentativeProfit", r.tentativeProfit);
+  v.number("homeOfficeDeduction", r.homeOfficeDeduction);
+  v.number("netProfit", r.netProfit);
+  v.number("operatingCarryoverToNextYear", r.operatingCarryoverToNextYear);
+  v.number("casualtyDepreciationCarryoverToNextYear", r.casualtyDepreciationCarryoverToNextYear);
+}
+
+template <class V>
+void describe(V& v, ScheduleCOutput& r) {
+  v.list("businesses", r.businesses);
+  v.number("totalNetProfit", r.totalNetProfit);
+  v.number("totalHomeOfficeDeduction", r.totalHomeOfficeDeduction);
+}
+
 // The output under the key names the result record uses.
 Json toJson(const ScheduleCOutput& output);
 

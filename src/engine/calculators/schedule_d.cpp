@@ -1,4 +1,5 @@
 #include "engine/calculators/schedule_d.h"
+#include "engine/describe.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,17 +88,7 @@ ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& tran
 }
 
 Json toJson(const ScheduleDOutput& output) {
-  return {{"shortTermGain", output.shortTermGain},
-          {"shortTermLoss", output.shortTermLoss},
-          {"netShortTerm", output.netShortTerm},
-          {"longTermGain", output.longTermGain},
-          {"longTermLoss", output.longTermLoss},
-          {"netLongTerm", output.netLongTerm},
-          {"netCapitalGainOrLoss", output.netCapitalGainOrLoss},
-          {"deductibleLoss", output.deductibleLoss},
-          {"carryoverToNextYear", output.carryoverToNextYear},
-          {"stCarryoverToNextYear", output.stCarryoverToNextYear},
-          {"ltCarryoverToNextYear", output.ltCarryoverToNextYear}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -51,6 +51,22 @@ ScheduleDResult computeScheduleD(const std::vector<CapitalGainTransaction>& tran
                                  std::optional<double> priorYearCarryover = std::nullopt, double capitalGainDistributions = 0,
                                  const std::vector<Form8949Row>& form8949 = {});
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, ScheduleDOutput& r) {
+  v.number("shortTermGain", r.shortTermGain);
+  v.number("shortTermLoss", r.shortTermLoss);
+  v.number("netShortTerm", r.netShortTerm);
+  v.number("longTermGain", r.longTermGain);
+  v.number("longTermLoss", r.longTermLoss);
+  v.number("netLongTerm", r.netLongTerm);
+  v.number("netCapitalGainOrLoss", r.netCapitalGainOrLoss);
+  v.number("deductibleLoss", r.deductibleLoss);
+  v.number("carryoverToNextYear", r.carryoverToNextYear);
+  v.number("stCarryoverToNextYear", r.stCarryoverToNextYear);
+  v.number("ltCarryoverToNextYear", r.ltCarryoverToNextYear);
+}
+
 // The output under its record's key names.
 Json toJson(const ScheduleDOutput& output);
 

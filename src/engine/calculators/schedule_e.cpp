@@ -1,4 +1,5 @@
 #include "engine/calculators/schedule_e.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 
@@ -22,14 +23,7 @@ ScheduleEResult computeScheduleE(const std::vector<RentalProperty>& properties) 
 }
 
 Json toJson(const ScheduleEOutput& output) {
-  Json properties = Json::array();
-  for (const ScheduleEPropertyResult& p : output.properties) {
-    properties.push_back({{"address", p.address},
-                          {"rentReceived", p.rentReceived},
-                          {"totalExpenses", p.totalExpenses},
-                          {"netIncome", p.netIncome}});
-  }
-  return {{"properties", std::move(properties)}, {"totalNetIncome", output.totalNetIncome}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -30,6 +30,21 @@ struct ScheduleEResult {
 // Pure; uses no year amounts. Losses are shown in full here; Form 8582 limits them.
 ScheduleEResult computeScheduleE(const std::vector<RentalProperty>& properties);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, ScheduleEPropertyResult& r) {
+  v.text("address", r.address);
+  v.number("rentReceived", r.rentReceived);
+  v.number("totalExpenses", r.totalExpenses);
+  v.number("netIncome", r.netIncome);
+}
+
+template <class V>
+void describe(V& v, ScheduleEOutput& r) {
+  v.list("properties", r.properties);
+  v.number("totalNetIncome", r.totalNetIncome);
+}
+
 // The output under the key names the result record uses.
 Json toJson(const ScheduleEOutput& output);
 

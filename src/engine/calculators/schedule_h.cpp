@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 namespace {
@@ -62,13 +63,7 @@ ScheduleHResult computeScheduleH(const HouseholdEmploymentInput& input, const Ta
 }
 
 Json toJson(const ScheduleHOutput& output) {
-  return {{"socialSecurityTax", output.socialSecurityTax},
-          {"medicareTax", output.medicareTax},
-          {"additionalMedicareWithholding", output.additionalMedicareWithholding},
-          {"federalIncomeTaxWithheld", output.federalIncomeTaxWithheld},
-          {"futaWages", output.futaWages},
-          {"futaTax", output.futaTax},
-          {"totalHouseholdEmploymentTax", output.totalHouseholdEmploymentTax}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

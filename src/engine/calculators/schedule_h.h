@@ -32,6 +32,18 @@ struct ScheduleHResult {
 // unemployment contributions the credit against FUTA is taken.
 ScheduleHResult computeScheduleH(const HouseholdEmploymentInput& input, const TaxRules& rules = defaultRules());
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, ScheduleHOutput& r) {
+  v.number("socialSecurityTax", r.socialSecurityTax);
+  v.number("medicareTax", r.medicareTax);
+  v.number("additionalMedicareWithholding", r.additionalMedicareWithholding);
+  v.number("federalIncomeTaxWithheld", r.federalIncomeTaxWithheld);
+  v.number("futaWages", r.futaWages);
+  v.number("futaTax", r.futaTax);
+  v.number("totalHouseholdEmploymentTax", r.totalHouseholdEmploymentTax);
+}
+
 // The part the result record carries: `socialSecurityTax`, `medicareTax`,
 // `additionalMedicareWithholding`, `federalIncomeTaxWithheld`, `futaWages`, `futaTax`,
 // `totalHouseholdEmploymentTax`.

@@ -1,6 +1,7 @@
 #include "engine/calculators/schedule_k1.h"
 
 #include "core/money.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 
@@ -74,25 +75,7 @@ K1SummaryResult computeK1Summary(const std::vector<ScheduleK1>& entries) {
 }
 
 Json toJson(const K1SummaryOutput& output) {
-  Json entities = Json::array();
-  for (const K1EntityResult& e : output.entities) {
-    entities.push_back({{"entityName", e.entityName},
-                        {"entityType", e.entityType},
-                        {"isSpouse", e.isSpouse},
-                        {"selfEmploymentEarnings", e.selfEmploymentEarnings},
-                        {"qualifiedBusinessIncome", e.qualifiedBusinessIncome},
-                        {"w2WagesPaid", e.w2WagesPaid},
-                        {"ubiaQualifiedProperty", e.ubiaQualifiedProperty}});
-  }
-  return {{"ordinaryBusinessIncome", output.ordinaryBusinessIncome},
-          {"netRentalRealEstateIncome", output.netRentalRealEstateIncome},
-          {"guaranteedPayments", output.guaranteedPayments},
-          {"nonRentalScheduleEIncome", output.nonRentalScheduleEIncome},
-          {"selfEmploymentEarnings", output.selfEmploymentEarnings},
-          {"primarySelfEmploymentEarnings", output.primarySelfEmploymentEarnings},
-          {"spouseSelfEmploymentEarnings", output.spouseSelfEmploymentEarnings},
-          {"qualifiedBusinessIncome", output.qualifiedBusinessIncome},
-          {"entities", std::move(entities)}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -45,6 +45,31 @@ struct K1SummaryResult {
 // Rounds totals and per-entity amounts to cents.
 K1SummaryResult computeK1Summary(const std::vector<ScheduleK1>& entries);
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, K1EntityResult& r) {
+  v.text("entityName", r.entityName);
+  v.text("entityType", r.entityType);
+  v.boolean("isSpouse", r.isSpouse);
+  v.number("selfEmploymentEarnings", r.selfEmploymentEarnings);
+  v.number("qualifiedBusinessIncome", r.qualifiedBusinessIncome);
+  v.number("w2WagesPaid", r.w2WagesPaid);
+  v.number("ubiaQualifiedProperty", r.ubiaQualifiedProperty);
+}
+
+template <class V>
+void describe(V& v, K1SummaryOutput& r) {
+  v.number("ordinaryBusinessIncome", r.ordinaryBusinessIncome);
+  v.number("netRentalRealEstateIncome", r.netRentalRealEstateIncome);
+  v.number("guaranteedPayments", r.guaranteedPayments);
+  v.number("nonRentalScheduleEIncome", r.nonRentalScheduleEIncome);
+  v.number("selfEmploymentEarnings", r.selfEmploymentEarnings);
+  v.number("primarySelfEmploymentEarnings", r.primarySelfEmploymentEarnings);
+  v.number("spouseSelfEmploymentEarnings", r.spouseSelfEmploymentEarnings);
+  v.number("qualifiedBusinessIncome", r.qualifiedBusinessIncome);
+  v.list("entities", r.entities);
+}
+
 // The output under its record's key names.
 Json toJson(const K1SummaryOutput& output);
 

@@ -1,5 +1,6 @@
 #include "engine/calculators/schedule_se.h"
 #include "engine/calculators/schedule_se_printed.h"
+#include "engine/describe.h"
 
 #include <algorithm>
 
@@ -101,18 +102,7 @@ LineItems scheduleSEPrintedLines(const SelfEmploymentPersonResult& person, doubl
 }
 
 Json toJson(const SelfEmploymentTaxOutput& output) {
-  Json persons = Json::array();
-  for (const SelfEmploymentPersonResult& p : output.persons) {
-    persons.push_back({{"owner", p.owner},
-                       {"netProfit", p.netProfit},
-                       {"netSEIncome", p.netSEIncome},
-                       {"seTax", p.seTax},
-                       {"deductibleHalf", p.deductibleHalf}});
-  }
-  return {{"netSEIncome", output.netSEIncome},
-          {"seTax", output.seTax},
-          {"deductibleHalf", output.deductibleHalf},
-          {"persons", std::move(persons)}};
+  return described::JsonWriter::write(output);
 }
 
 }  // namespace ombrel

@@ -52,6 +52,24 @@ SelfEmploymentPersonResult computeSelfEmploymentTaxForPerson(double scheduleCNet
 SelfEmploymentTaxResult computeSelfEmploymentTax(const std::vector<SelfEmploymentPerson>& persons,
                                                  const TaxRules& rules = defaultRules());
 
+// The JSON form of the record lists its fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, SelfEmploymentPersonResult& r) {
+  v.text("owner", r.owner);
+  v.number("netProfit", r.netProfit);
+  v.number("netSEIncome", r.netSEIncome);
+  v.number("seTax", r.seTax);
+  v.number("deductibleHalf", r.deductibleHalf);
+}
+
+template <class V>
+void describe(V& v, SelfEmploymentTaxOutput& r) {
+  v.number("netSEIncome", r.netSEIncome);
+  v.number("seTax", r.seTax);
+  v.number("deductibleHalf", r.deductibleHalf);
+  v.list("persons", r.persons);
+}
+
 // The output under the key names the result record uses.
 Json toJson(const SelfEmploymentTaxOutput& output);
 

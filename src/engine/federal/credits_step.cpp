@@ -49,7 +49,7 @@ void childAndOtherDependentCredits(FederalWorksheet& w) {
   f.childCredit = s.output.ctcAmount;
   f.otherDependentCredit = s.output.odcAmount;
   f.additionalChildCredit = s.output.actcAmount;
-  w.result.schedule8812 = Schedule8812Summary{s.output.ctcAmount, s.output.actcAmount, s.output.odcAmount, s.output.totalCredit};
+  w.result.schedule8812 = s.output;
 }
 
 void elderlyOrDisabledCredit(FederalWorksheet& w) {

@@ -64,7 +64,7 @@ void investmentAndWageIncome(FederalWorksheet& w) {
     for (const Dividend1099& d : input.income1099Div) dividendSources.push_back({d.payer, d.ordinaryDividends});
     const ScheduleBResult b = computeScheduleB(interestSources, dividendSources);
     w.add(b.lineItems);
-    w.result.scheduleB = ScheduleBSummary{b.output.totalInterest, b.output.totalDividends, b.output.isRequired};
+    w.result.scheduleB = b.output;
   }
 
   if (!input.depreciableAssets.empty()) {
@@ -72,7 +72,7 @@ void investmentAndWageIncome(FederalWorksheet& w) {
                                              input.totalBusinessIncome.value_or(s.businessProfit + f.wages), input.taxYear);
     w.add(d.lineItems);
     f.depreciation = d.output.totalDepreciation;
-    w.result.form4562 = Form4562Summary{d.output.totalSection179, d.output.totalMacrsDepreciation, d.output.totalDepreciation};
+    w.result.form4562 = d.output;
   }
 
   if (!input.form4797Sales.empty()) {
@@ -152,6 +152,7 @@ void rentalIncome(FederalWorksheet& w) {
     }
     const Form8582Result passive = computeForm8582(activities, preRental + f.nonPassive, w.status);
     w.add(passive.lineItems);
+    w.result.form8582 = passive.output;
     f.passiveIncome = passive.output.netPassiveIncome;
     f.allowedLoss = passive.output.totalAllowedLoss;
     f.rentalCarryforward += passive.output.totalDisallowedLoss;

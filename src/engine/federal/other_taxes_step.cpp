@@ -25,9 +25,7 @@ void otherTaxesStep(FederalWorksheet& w) {
     const ScheduleHOutput& o = h.output;
     f.householdTax = o.totalHouseholdEmploymentTax;
     if (f.householdTax > 0) w.add("17-SCHH", "Schedule H: household employment taxes", f.householdTax);
-    w.result.scheduleH =
-        ScheduleHSummary{o.socialSecurityTax, o.medicareTax, o.additionalMedicareWithholding, o.federalIncomeTaxWithheld,
-                         o.futaWages,         o.futaTax,     o.totalHouseholdEmploymentTax};
+    w.result.scheduleH = o;
   }
 
   // Schedule 2 Part II: line 8 takes the two Form 5329 taxes (early distributions and excess

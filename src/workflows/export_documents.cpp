@@ -35,9 +35,9 @@ double valueOf(const Json& item) {
   return number(item, "value");
 }
 
-bool nonZeroLine(const Json& federal, const std::string& line) {
-  for (const auto& item : lineItems(federal)) {
-    if (item.is_object() && lineOf(item) == line && valueOf(item) != 0) return true;
+bool nonZeroLine(const LineItems& items, const std::string& line) {
+  for (const LineItem& item : items) {
+    if (item.line == line && item.value != 0 && std::isfinite(item.value)) return true;
   }
   return false;
 }
@@ -45,20 +45,18 @@ bool nonZeroLine(const Json& federal, const std::string& line) {
 // Whether any row of a form that is filled from line items would print a non-zero amount. A
 // schedule carrying such an amount belongs in the packet whatever its inclusion rule says, so
 // no computed amount (an education credit on Schedule 3, say) is left off every form.
-bool printsAnAmount(const std::string& formKey, const Json& federal) {
+bool printsAnAmount(const std::string& formKey, const LineItems& items) {
   // Form 8949 lists every sale of its boxes, a sale without gain or loss among them.
   if (formKey == "f8949") {
-    for (const auto& item : lineItems(federal)) {
-      if (!item.is_object()) continue;
-      const std::string line = lineOf(item);
+    for (const LineItem& item : items) {
       for (const std::string_view listed : form8949ScheduleDLines()) {
-        if (line == listed) return true;
+        if (item.line == listed) return true;
       }
     }
     return false;
   }
   for (const auto& row : formFieldMap(formKey)) {
-    if (row.source == RowSource::LineItem && nonZeroLine(federal, row.lineNumber)) return true;
+    if (row.source == RowSource::LineItem && nonZeroLine(items, row.lineNumber)) return true;
   }
   return false;
 }
@@ -91,13 +89,13 @@ const char* const kTaxProSummaryInstructions =
     "Write in clear, professional language. Use dollar amounts formatted with commas. Organize by section matching the "
     "tax return structure.";
 
-std::vector<std::string> selectPacketForms(const Json& federal, const Json&) {
+std::vector<std::string> selectPacketForms(const TaxComputationResult& federal) {
   // Form 1040 always; every other form exactly when it prints an amount: a schedule whose
   // amounts are all zero (an empty Schedule 1 beside a child credit, a Schedule B under the
   // threshold) is not part of a return, and no computed amount is left off every form.
   std::vector<std::string> forms;
   for (const PacketForm& form : packetForms()) {
-    if (form.key == "f1040" || printsAnAmount(form.key, federal)) forms.push_back(form.key);
+    if (form.key == "f1040" || printsAnAmount(form.key, federal.lineItems)) forms.push_back(form.key);
   }
   return forms;
 }

@@ -1,21 +1,23 @@
 #pragma once
 // The text files of the export folders and the choice of forms for the packet, as pure
-// functions of the computed return (the federal result and the state result as the JSON the
-// engine writes, under their record key names).
+// functions of the computed return (the packet's forms from the typed federal result; the text
+// files from the federal and state results as the JSON the engine writes, under their record
+// key names).
 
 #include <chrono>
 #include <string>
 #include <vector>
 
 #include "core/json.h"
+#include "engine/computation_result.h"
 #include "workflows/return_validation.h"
 
 namespace ombrel {
 
 // The packet's form keys in packet order: Form 1040 always, every other form when one of its
 // mapped lines carries an amount other than zero, Form 8949 when the computation lists any sale
-// on it. `input` is the computation input as JSON.
-std::vector<std::string> selectPacketForms(const Json& federal, const Json& input);
+// on it.
+std::vector<std::string> selectPacketForms(const TaxComputationResult& federal);
 
 // "2026-02-01T09:30:00.000Z"
 std::string isoTimestamp(std::chrono::system_clock::time_point time);

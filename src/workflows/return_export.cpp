@@ -212,7 +212,6 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
   ValidationResult validation = validateReturn(input, computed.federal.lineItems);
   checkDigitalAssetAnswer(validation, digitalAssetAnswer(taxpayer));
   addUnreadableDocuments(validation, computed.unreadable);
-  const Json inputJson = toJson(input);
   const Json federalJson = toJson(computed.federal);
   const Json stateJson = toJson(computed.stateReturn);
 
@@ -237,7 +236,7 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
   };
 
   Json returnData = Json::object();
-  returnData["input"] = inputJson;
+  returnData["input"] = toJson(input);
   returnData["output"] = federalJson;
   returnData["validation"] = toJson(validation);
   returnData["residentState"] = computed.residentState;
@@ -246,7 +245,7 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
     return Failure::failure(s.error());
   }
 
-  const std::vector<std::string> forms = selectPacketForms(federalJson, inputJson);
+  const std::vector<std::string> forms = selectPacketForms(computed.federal);
   const FormPacketRequest request = packetRequest(workspace, computed, taxpayer, forms);
   if (!request.formBytes.empty()) {
     Result<FilledPacket> packet = fillFormPacket(request);
@@ -306,7 +305,7 @@ Result<FilledPacket> fillWorkspacePacket(const WorkspaceStore& workspace) {
   if (!taxpayerDocument.ok() || !taxpayerDocument.value()) return Result<FilledPacket>::failure(kNoTaxpayerMessage);
   Result<WorkspaceReturn> computed = computeWorkspaceReturn(workspace);
   if (!computed) return Result<FilledPacket>::failure(computed.error());
-  const std::vector<std::string> forms = selectPacketForms(toJson(computed->federal), toJson(computed->input));
+  const std::vector<std::string> forms = selectPacketForms(computed->federal);
   return fillFormPacket(packetRequest(workspace, computed.value(), *taxpayerDocument.value(), forms));
 }
 

@@ -152,25 +152,26 @@ Json federalWith(std::initializer_list<std::pair<const char*, double>> items, Js
   return federal;
 }
 
+TaxComputationResult resultWith(std::initializer_list<std::pair<const char*, double>> items) {
+  TaxComputationResult result;
+  for (const auto& [line, value] : items) result.lineItems.push_back({line, line, value});
+  return result;
+}
+
 TEST(PacketSelection, FormsFollowWhatTheReturnUses) {
   // Wages only: Form 1040 alone, although "8" and "10" are present with 0.
-  EXPECT_EQ(selectPacketForms(federalWith({{"1a", 60000}, {"8", 0}, {"10", 0}, {"11", 60000}}), Json::object()),
+  EXPECT_EQ(selectPacketForms(resultWith({{"1a", 60000}, {"8", 0}, {"10", 0}, {"11", 60000}})),
             std::vector<std::string>{"f1040"});
   // A child credit brings Schedule 8812 and no Schedule 1 with nothing on it.
-  EXPECT_EQ(selectPacketForms(
-                federalWith({{"1a", 60000}, {"8812-1", 2200}}, {{"schedule8812", {{"totalCredit", 2200}, {"actcAmount", 0}}}}),
-                Json::object()),
-            (std::vector<std::string>{"f1040", "f8812"}));
+  EXPECT_EQ(selectPacketForms(resultWith({{"1a", 60000}, {"8812-1", 2200}})), (std::vector<std::string>{"f1040", "f8812"}));
   // Interest under the Schedule B threshold and premiums without a computed credit leave
   // Schedule B and Form 8962 out: they would print nothing.
-  EXPECT_EQ(selectPacketForms(federalWith({{"1a", 1}}),
-                              {{"income1099Int", Json::array({{{"payer", "Bank"}, {"interest", 20}}})}, {"annualPremium", 9000}}),
-            (std::vector<std::string>{"f1040"}));
+  EXPECT_EQ(selectPacketForms(resultWith({{"1a", 1}})), (std::vector<std::string>{"f1040"}));
   // Schedule 1's own total brings it; a repayment of the premium credit brings Schedules 2 and Form 8962.
-  EXPECT_EQ(selectPacketForms(federalWith({{"S1-10", 500}, {"S2-1a", 400}, {"8962-29", 400}}), Json::object()),
+  EXPECT_EQ(selectPacketForms(resultWith({{"S1-10", 500}, {"S2-1a", 400}, {"8962-29", 400}})),
             (std::vector<std::string>{"f1040", "f1040s1", "f1040s2", "f8962"}));
   // An education credit prints on Schedule 3, so Schedule 3 comes along.
-  EXPECT_EQ(selectPacketForms(federalWith({{"29-EDU", 1500}}), Json::object()), (std::vector<std::string>{"f1040", "f1040s3"}));
+  EXPECT_EQ(selectPacketForms(resultWith({{"29-EDU", 1500}})), (std::vector<std::string>{"f1040", "f1040s3"}));
 }
 
 TEST(ReturnSummary, StateSectionSaysWhenNoStateReturnWasComputed) {

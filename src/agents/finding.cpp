@@ -1,5 +1,7 @@
 #include "agents/finding.h"
 
+#include "engine/describe.h"
+
 namespace ombrel {
 
 const char* severityName(Severity severity) {
@@ -55,24 +57,7 @@ int severityRank(std::string_view severity) {
 }
 
 Json toJson(const Finding& finding) {
-  Json out = Json::object();
-  out["agent"] = finding.agent;
-  out["severity"] = severityName(finding.severity);
-  out["category"] = categoryName(finding.category);
-  out["title"] = finding.title;
-  out["description"] = finding.description;
-  out["impact"] = finding.impact;
-  if (finding.estimatedImpact) {
-    out["estimatedImpact"] =
-        Json{{"dollars", finding.estimatedImpact->dollars}, {"kind", impactKindName(finding.estimatedImpact->kind)}};
-  }
-  out["confidence"] = finding.confidence;
-  out["code"] = finding.code;
-  out["recommendation"] = finding.recommendation;
-  if (finding.irsReference) out["irsReference"] = *finding.irsReference;
-  out["autoFixable"] = finding.autoFixable;
-  if (finding.field) out["field"] = *finding.field;
-  return out;
+  return described::JsonWriter::write(finding);
 }
 
 }  // namespace ombrel

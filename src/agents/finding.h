@@ -62,6 +62,41 @@ struct Finding {
   std::optional<std::string> field;  // input field concerned: "filingStatus", "primary.ssn"
 };
 
+// The JSON forms of the enumerations are their names: "critical", "compliance", "tax-saved".
+struct SeverityText {
+  static Json write(Severity severity) { return severityName(severity); }
+};
+struct CategoryText {
+  static Json write(FindingCategory category) { return categoryName(category); }
+};
+struct ImpactKindText {
+  static Json write(ImpactKind kind) { return impactKindName(kind); }
+};
+
+// The JSON form of the records lists their fields in this order (engine/describe.h).
+template <class V>
+void describe(V& v, EstimatedImpact& r) {
+  v.number("dollars", r.dollars);
+  v.value("kind", r.kind, ImpactKindText{});
+}
+
+template <class V>
+void describe(V& v, Finding& r) {
+  v.text("agent", r.agent);
+  v.value("severity", r.severity, SeverityText{});
+  v.value("category", r.category, CategoryText{});
+  v.text("title", r.title);
+  v.text("description", r.description);
+  v.number("impact", r.impact);
+  v.record("estimatedImpact", r.estimatedImpact);
+  v.number("confidence", r.confidence);
+  v.text("code", r.code);
+  v.text("recommendation", r.recommendation);
+  v.text("irsReference", r.irsReference);
+  v.boolean("autoFixable", r.autoFixable);
+  v.text("field", r.field);
+}
+
 // Keys in the record's order; optional fields are left out when absent.
 Json toJson(const Finding& finding);
 

@@ -8,6 +8,7 @@
 #include "agents/agents.h"
 #include "engine/computation_input.h"
 #include "engine/computation_result.h"
+#include "engine/describe.h"
 
 namespace ombrel {
 
@@ -177,48 +178,67 @@ ReviewResult runReview(const TaxComputationInput& input, const TaxComputationRes
   return review;
 }
 
+template <class V>
+void describe(V& v, AgentResult& r) {
+  v.text("agent", r.agent);
+  v.list("findings", r.findings);
+  v.number("durationMs", r.durationMs);
+}
+
+template <class V>
+void describe(V& v, AuditRiskFactor& r) {
+  v.text("name", r.name);
+  v.number("weight", r.weight);
+  v.number("score", r.score);
+  v.text("description", r.description);
+}
+
+template <class V>
+void describe(V& v, AuditRiskScore& r) {
+  v.integer("overall", r.overall);
+  v.list("factors", r.factors);
+}
+
+template <class V>
+void describe(V& v, ReviewSummary& r) {
+  v.integer("criticalCount", r.criticalCount);
+  v.integer("warningCount", r.warningCount);
+  v.integer("suggestionCount", r.suggestionCount);
+  v.number("estimatedRefundImpact", r.estimatedRefundImpact);
+}
+
+template <class V>
+void describe(V& v, ReviewResult& r) {
+  v.list("findings", r.findings);
+  v.record("auditRisk", r.auditRisk);
+  v.record("summary", r.summary);
+  v.list("agentResults", r.agentResults);
+  v.record("timing", r.timing, [&r](auto& timing, ReviewTiming& t) {
+    timing.number("totalMs", t.totalMs);
+    // Registry order rather than the map's alphabetical order, so the timings read like the run.
+    timing.record("agentTimings", r.agentResults, [&t](auto& agents, std::vector<AgentResult>& results) {
+      for (const AgentResult& result : results) {
+        if (const auto it = t.agentTimings.find(result.agent); it != t.agentTimings.end())
+          agents.number(result.agent, it->second);
+      }
+    });
+  });
+}
+
 Json toJson(const AgentResult& agentResult) {
-  Json findings = Json::array();
-  for (const auto& finding : agentResult.findings) findings.push_back(toJson(finding));
-  return Json{{"agent", agentResult.agent}, {"findings", std::move(findings)}, {"durationMs", agentResult.durationMs}};
+  return described::JsonWriter::write(agentResult);
 }
 
 Json toJson(const AuditRiskScore& score) {
-  Json factors = Json::array();
-  for (const auto& factor : score.factors) {
-    factors.push_back(
-        Json{{"name", factor.name}, {"weight", factor.weight}, {"score", factor.score}, {"description", factor.description}});
-  }
-  return Json{{"overall", score.overall}, {"factors", std::move(factors)}};
+  return described::JsonWriter::write(score);
 }
 
 Json toJson(const ReviewSummary& summary) {
-  return Json{{"criticalCount", summary.criticalCount},
-              {"warningCount", summary.warningCount},
-              {"suggestionCount", summary.suggestionCount},
-              {"estimatedRefundImpact", summary.estimatedRefundImpact}};
+  return described::JsonWriter::write(summary);
 }
 
 Json toJson(const ReviewResult& review) {
-  Json findings = Json::array();
-  for (const auto& finding : review.findings) findings.push_back(toJson(finding));
-  Json agentResults = Json::array();
-  for (const auto& agentResult : review.agentResults) agentResults.push_back(toJson(agentResult));
-  // Registry order rather than the map's alphabetical order, so the timings
-  // read like the run.
-  Json agentTimings = Json::object();
-  for (const auto& agentResult : review.agentResults) {
-    if (const auto it = review.timing.agentTimings.find(agentResult.agent); it != review.timing.agentTimings.end()) {
-      agentTimings[agentResult.agent] = it->second;
-    }
-  }
-  Json out = Json::object();
-  out["findings"] = std::move(findings);
-  out["auditRisk"] = toJson(review.auditRisk);
-  out["summary"] = toJson(review.summary);
-  out["agentResults"] = std::move(agentResults);
-  out["timing"] = Json{{"totalMs", review.timing.totalMs}, {"agentTimings", std::move(agentTimings)}};
-  return out;
+  return described::JsonWriter::write(review);
 }
 
 }  // namespace ombrel

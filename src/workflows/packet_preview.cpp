@@ -86,7 +86,8 @@ std::uint64_t workspaceHash(const WorkspaceStore& workspace) {
   std::vector<fs::path> files;
   for (fs::recursive_directory_iterator it(data, fs::directory_options::skip_permission_denied, error), end; !error && it != end;
        it.increment(error)) {
-    if (it->is_regular_file(error)) files.push_back(it->path());
+    // Hidden files are the store's lock and temporary files, not documents: taking a lock is no change.
+    if (it->is_regular_file(error) && it->path().filename().string().front() != '.') files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) {

@@ -8,6 +8,7 @@
 #include "assistant/redact_pii.h"
 #include "core/app_log.h"
 #include "core/process.h"
+#include "core/text.h"
 
 namespace ombrel {
 
@@ -32,16 +33,6 @@ std::string textField(const Json& config, const char* key) {
   if (!config.is_object()) return "";
   const auto it = config.find(key);
   return it != config.end() && it->is_string() ? it->get<std::string>() : "";
-}
-
-std::string exceptionText(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "unknown error";
-  }
 }
 
 }  // namespace
@@ -169,7 +160,7 @@ CompletionResult AiService::run(const std::string& prompt,
     if (!reply) return {"", reply.error(), 1};
     return {reply.value(), "", 0};
   } catch (...) {
-    return {"", exceptionText(std::current_exception()), 1};
+    return {"", exceptionText(std::current_exception(), "unknown error"), 1};
   }
 }
 

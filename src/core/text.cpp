@@ -81,4 +81,14 @@ bool endsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+std::string exceptionText(const std::exception_ptr& thrown, std::string_view unknown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return std::string(unknown);
+  }
+}
+
 }  // namespace ombrel

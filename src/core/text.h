@@ -1,6 +1,7 @@
 #pragma once
 // Small text helpers shared across the core.
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,5 +16,7 @@ std::string trim(std::string_view text);
 std::vector<std::string> splitLines(std::string_view text);
 bool startsWith(std::string_view text, std::string_view prefix);
 bool endsWith(std::string_view text, std::string_view suffix);
+// What a caught exception says; `unknown` for one that is not a std::exception.
+std::string exceptionText(const std::exception_ptr& thrown, std::string_view unknown);
 
 }  // namespace ombrel

@@ -6,6 +6,8 @@
 #include <exception>
 #include <mutex>
 
+#include "core/text.h"
+
 namespace ombrel {
 
 namespace {
@@ -133,16 +135,6 @@ int onProgress(void* context, curl_off_t, curl_off_t, curl_off_t, curl_off_t upl
   return 0;
 }
 
-std::string exceptionText(const std::exception_ptr& thrown) {
-  try {
-    std::rethrow_exception(thrown);
-  } catch (const std::exception& error) {
-    return error.what();
-  } catch (...) {
-    return "unknown error while reading the reply";
-  }
-}
-
 }  // namespace
 
 std::string joinUrl(std::string base, std::string_view path) {
@@ -187,7 +179,7 @@ Result<HttpReply> perform(CURL* curl, const HttpOptions& options, const HttpBody
 
   const CURLcode code = curl_easy_perform(curl);
 
-  if (transfer.thrown) return Result<HttpReply>::failure(exceptionText(transfer.thrown));
+  if (transfer.thrown) return Result<HttpReply>::failure(exceptionText(transfer.thrown, "unknown error while reading the reply"));
   if (transfer.tooLarge) return Result<HttpReply>::failure("the reply is larger than " + sizeText(options.maxBodyBytes));
   const bool stoppedOnPurpose = code == CURLE_WRITE_ERROR && (transfer.stoppedByReader || transfer.stoppedForStatus);
   if (code != CURLE_OK && !stoppedOnPurpose) {

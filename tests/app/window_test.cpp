@@ -1,6 +1,6 @@
 // The real window, without a display (QT_QPA_PLATFORM=offscreen): its identity and size, the
 // compiled-in page loading with its security policy, a round trip over the bridge, and a
-// screenshot in test-output/ for a person to look at.
+// screenshot of the drawn page in test-output/ for a person to look at.
 
 #include <unistd.h>
 
@@ -10,9 +10,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRectF>
 #include <QThread>
+#include <QVariantList>
 #include <QWebEnginePage>
+#include <algorithm>
 #include <functional>
+#include <unordered_map>
 
 #include "app/main_window.h"
 #include "app/qt_folder_watcher.h"
@@ -26,7 +30,8 @@ namespace {
 using testing::ScopedEnv;
 using testing::TempDir;
 
-constexpr int kPatienceMs = 60'000;  // a cold web engine on a busy machine is slow to start
+constexpr int kPatienceMs = 60'000;         // a cold web engine on a busy machine is slow to start
+constexpr int kDrawingPatienceMs = 20'000;  // a loaded page's next frame
 
 QApplication& application() {
   static QApplication* app = [] {
@@ -41,11 +46,11 @@ QApplication& application() {
   return *app;
 }
 
-bool waitUntil(const std::function<bool()>& done) {
+bool waitUntil(const std::function<bool()>& done, int patienceMs = kPatienceMs) {
   QElapsedTimer timer;
   timer.start();
   while (!done()) {
-    if (timer.elapsed() > kPatienceMs) return false;
+    if (timer.elapsed() > patienceMs) return false;
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QThread::msleep(5);
   }
@@ -71,6 +76,29 @@ QString awaitPromise(QWebEnginePage* page, const QString& promise) {
     return !value.isNull() && value.isValid();
   }));
   return answer;
+}
+
+// The share of the pixels of `area` in `picture` that differ from the area's most common colour:
+// nothing drawn there is 0.
+double drawnShare(const QImage& picture, const QRect& area) {
+  const QRect inside = area.intersected(picture.rect());
+  if (inside.isEmpty()) return 0;
+  std::unordered_map<QRgb, long> colours;
+  for (int y = inside.top(); y <= inside.bottom(); ++y) {
+    for (int x = inside.left(); x <= inside.right(); ++x) ++colours[picture.pixel(x, y)];
+  }
+  long background = 0;
+  for (const auto& [colour, count] : colours) background = std::max(background, count);
+  const long pixels = static_cast<long>(inside.width()) * inside.height();
+  return static_cast<double>(pixels - background) / static_cast<double>(pixels);
+}
+
+std::size_t distinctColours(const QImage& picture) {
+  std::unordered_map<QRgb, bool> colours;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) colours[picture.pixel(x, y)] = true;
+  }
+  return colours.size();
 }
 
 TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
@@ -112,11 +140,34 @@ TEST(WindowTest, OpensTheFrontEndAndAnswersOverTheBridge) {
   ASSERT_TRUE(waitUntil(
       [&] { return evaluate(page, "document.querySelector('h1')?.textContent ?? ''").toString() == "Welcome to Ombrel"; }));
 
+  // The engine draws a frame a moment after the page's script has put the heading in, and the
+  // window shows the last frame drawn (a spinner, or nothing at all, just before): the picture
+  // is taken again until the heading shows where the page laid it out.
+  const QVariantList box = evaluate(page,
+                                    "(() => { const r = document.querySelector('h1').getBoundingClientRect();"
+                                    " return [r.left, r.top, r.width, r.height]; })()")
+                               .toList();
+  ASSERT_EQ(box.size(), 4);
+  QImage shot;
+  const bool drawn = waitUntil(
+      [&] {
+        shot = window.grab().toImage();
+        const qreal scale = shot.devicePixelRatio();
+        const QRectF heading(box[0].toDouble() * scale, box[1].toDouble() * scale, box[2].toDouble() * scale,
+                             box[3].toDouble() * scale);
+        return drawnShare(shot, heading.toAlignedRect()) > 0.02;
+      },
+      kDrawingPatienceMs);
+
   const QString folder = QStringLiteral(OMBREL_SOURCE_DIR "/test-output");
   QDir().mkpath(folder);
-  const QImage shot = window.grab().toImage();
-  EXPECT_EQ(shot.size(), QSize(1200, 800));
   EXPECT_TRUE(shot.save(folder + "/window.png"));
+  ASSERT_TRUE(drawn) << "the window's picture (test-output/window.png) does not show the page's heading after "
+                     << kDrawingPatienceMs / 1000 << " s";
+  EXPECT_EQ(shot.size(), QSize(1200, 800));
+  // Blank is one colour everywhere; the welcome page's text, card and button bring many.
+  EXPECT_GT(distinctColours(shot), 16u) << "the picture is blank";
+  EXPECT_GT(drawnShare(shot, shot.rect()), 0.01) << "almost nothing is drawn";
 }
 
 // The window's folder watcher follows both ways an editor saves: a temporary file renamed over

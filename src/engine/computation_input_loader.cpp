@@ -213,16 +213,23 @@ std::vector<Json> rowsOfDocumentsNamed(const Documents& docs, const std::string&
 }
 
 // Estimated payments entered one by one ("info/estimated-payments..." documents): the four
-// quarters, or the total when no quarter is given, of the payments of one kind.
-double estimatedPaymentsEntered(const Documents& docs, std::string_view paymentType) {
-  double total = 0;
+// quarters, or the total when no quarter is given, of the federal payments and of the state's.
+struct EnteredEstimatedPayments {
+  double federal = 0;
+  double state = 0;
+};
+
+EnteredEstimatedPayments estimatedPaymentsEntered(const Documents& docs) {
+  EnteredEstimatedPayments out;
   for (const Json& row : rowsOfDocumentsNamed(docs, "info", {"estimated-payment"})) {
-    if (text(field(row, "paymentType"), "federal") != paymentType) continue;
+    const std::string paymentType = text(field(row, "paymentType"), "federal");
+    double* total = paymentType == "federal" ? &out.federal : paymentType == "state" ? &out.state : nullptr;
+    if (!total) continue;
     double quarters = 0;
     for (const char* key : {"q1", "q2", "q3", "q4"}) quarters += number(field(row, key));
-    total += quarters != 0 ? quarters : number(field(row, "totalPaid"));
+    *total += quarters != 0 ? quarters : number(field(row, "totalPaid"));
   }
-  return total;
+  return out;
 }
 
 // An address as readable text. The catalogue's address fields store {street, city, state, zip};
@@ -307,13 +314,20 @@ class Assembler {
     m_docs.noteUnreadableAmounts(unreadable.values());
     std::vector<MarshallerNote> notes = m_docs.takeNotes();
     for (auto& note : m_notes) notes.push_back(std::move(note));
-    return AssembledInput{ordered(), std::move(notes)};
+    AssembledInput out;
+    out.input = ordered();
+    out.notes = std::move(notes);
+    out.taxpayer = std::move(m_taxpayerDocument);
+    out.payments = std::move(m_payments);
+    out.stateEstimatedPaymentsEntered = m_stateEstimatedPaymentsEntered;
+    return out;
   }
 
  private:
   // 1. The single-object documents.
   void readMainDocuments() {
-    m_taxpayer = m_docs.object("taxpayer");
+    m_taxpayerDocument = m_docs.read("taxpayer");
+    if (m_taxpayerDocument && m_taxpayerDocument->is_object()) m_taxpayer = *m_taxpayerDocument;
     m_adjustments = m_docs.object("adjustments");
     m_deductions = m_docs.object("deductions/itemized");
     const Json deductions = m_docs.object("deductions");
@@ -1238,7 +1252,9 @@ class Assembler {
     double total = 0;
     for (const char* key : {"estimatedTaxQ1", "estimatedTaxQ2", "estimatedTaxQ3", "estimatedTaxQ4"})
       total += number(field(m_payments, key));
-    total += estimatedPaymentsEntered(m_docs, "federal");
+    const EnteredEstimatedPayments entered = estimatedPaymentsEntered(m_docs);
+    total += entered.federal;
+    m_stateEstimatedPaymentsEntered = entered.state;
     putPositive(m_out, "estimatedTaxPaid", total);
     putPositive(m_out, "amtAdjustments", m_amtAdjustments);
   }
@@ -1364,7 +1380,9 @@ class Assembler {
   double m_w2HsaEmployerContributions = 0;
   double m_hsaDistributions = 0;
   int m_taxYear = 0;
-  Json m_taxpayer, m_adjustments, m_deductions, m_payments, m_credits;
+  std::optional<Json> m_taxpayerDocument;  // as read, whatever its shape
+  Json m_taxpayer = Json::object(), m_adjustments, m_deductions, m_payments, m_credits;
+  double m_stateEstimatedPaymentsEntered = 0;
   double m_w2QualifiedTips = 0, m_w2QualifiedOvertime = 0;
   std::vector<Json> m_scheduleERows;
   std::optional<Json> m_broker;    // income/1099-b as read by the income pass
@@ -1401,22 +1419,26 @@ Json loadComputationInput(const DocumentReader& store) {
   return std::move(loadComputationInputWithNotes(store).input);
 }
 
-AssembledInput loadComputationInputWithNotes(const DocumentReader& store) {
-  AssembledInput assembled = assembleComputationInput(store, currentCalendarYear());
+AssembledInput assembleComputationInput(const DocumentReader& store) {
+  return assembleComputationInput(store, currentCalendarYear());
+}
+
+void keepMarshallerNotes(const DocumentReader& store, const std::vector<MarshallerNote>& assembledNotes) {
   Json notes = Json::array();
-  for (const auto& note : assembled.notes) notes.push_back(toJson(note));
+  for (const auto& note : assembledNotes) notes.push_back(toJson(note));
   Json document = Json{{"notes", std::move(notes)}};
   // Most recomputations raise the same notes as the last one; rewriting an identical file would
   // cost a flushed write after every saved change without changing anything on disk.
   const auto previous = store.readDocumentReporting(kMarshallerNotesDocument);
-  if (previous && previous->value && *previous->value == document) return assembled;
+  if (previous && previous->value && *previous->value == document) return;
   const Status written = store.keepDocument(kMarshallerNotesDocument, document);
   if (!written) appLog::debug("engine", "marshaller notes not written", Json{{"error", written.error()}});
-  return assembled;
 }
 
-double enteredStateEstimatedPayments(const DocumentReader& store) {
-  return estimatedPaymentsEntered(Documents(store), "state");
+AssembledInput loadComputationInputWithNotes(const DocumentReader& store) {
+  AssembledInput assembled = assembleComputationInput(store);
+  keepMarshallerNotes(store, assembled.notes);
+  return assembled;
 }
 
 Result<TaxComputationInput> loadValidatedComputationInput(const DocumentReader& store) {

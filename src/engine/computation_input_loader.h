@@ -39,21 +39,29 @@ bool isUnreadableNote(const MarshallerNote& note);
 struct AssembledInput {
   Json input;  // an unvalidated TaxComputationInput, keys in the record's order
   std::vector<MarshallerNote> notes;
+  // What the state return and the export use besides the input, as it was read for the input,
+  // so that no document is read twice: the taxpayer document (nothing when it is missing or
+  // cannot be read), the payments document (an empty object then), and the state estimated
+  // payments entered one by one ("info/estimated-payments..." documents of paymentType "state").
+  std::optional<Json> taxpayer;
+  Json payments = Json::object();
+  double stateEstimatedPaymentsEntered = 0;
 };
 
 // Reads the documents and assembles the input without writing anything. `currentYear` is the
 // calendar year of today: a taxpayer document without a tax year means last year's return.
 AssembledInput assembleComputationInput(const DocumentReader& documents, int currentYear);
+// The same for today's calendar year.
+AssembledInput assembleComputationInput(const DocumentReader& documents);
 
-// Assembles the input for the current calendar year and replaces the document
-// "review/marshaller-notes" with {"notes": [...]} (empty when there is nothing to say). The
-// notes are written without announcing "data:saved", so a live summary that recomputes on
-// every save is not set off by its own computation; a failed write is logged and ignored.
+// Replaces the document "review/marshaller-notes" with {"notes": [...]} (empty when there is
+// nothing to say), unless it already says exactly that. The notes are written without
+// announcing "data:saved", so a live summary that recomputes on every save is not set off by its
+// own computation; a failed write is logged and ignored.
+void keepMarshallerNotes(const DocumentReader& documents, const std::vector<MarshallerNote>& notes);
+
+// Assembles the input for the current calendar year and keeps its notes (keepMarshallerNotes).
 Json loadComputationInput(const DocumentReader& documents);
-
-// State estimated payments entered as "info/estimated-payments..." documents (paymentType
-// "state"); the state return adds them to the payments document's `estimatedStateTaxPaid`.
-double enteredStateEstimatedPayments(const DocumentReader& documents);
 
 // loadComputationInput, also returning the notes it wrote.
 AssembledInput loadComputationInputWithNotes(const DocumentReader& documents);

@@ -7,16 +7,6 @@
 
 namespace ombrel {
 
-namespace {
-
-Json readObject(const DocumentReader& store, const std::string& name) {
-  const auto document = store.readDocumentReporting(name);
-  if (!document || !document->value || !document->value->is_object()) return Json::object();
-  return *document->value;
-}
-
-}  // namespace
-
 Json unreadableJson(const std::vector<MarshallerNote>& notes) {
   Json out = Json::array();
   for (const auto& note : notes) {
@@ -31,8 +21,7 @@ Json unreadableJson(const std::vector<MarshallerNote>& notes) {
   return out;
 }
 
-Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& store) {
-  AssembledInput assembled = loadComputationInputWithNotes(store);
+Result<WorkspaceReturn> computeAssembledReturn(AssembledInput assembled) {
   std::vector<MarshallerNote> unreadable;
   for (auto& note : assembled.notes)
     if (isUnreadableNote(note)) unreadable.push_back(std::move(note));
@@ -48,14 +37,20 @@ Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& store) {
   WorkspaceReturn out;
   out.input = std::move(validated).value();
   out.federal = computeValidatedFederalReturn(out.input, **rules);
-  out.residentState = residentStateOf(readObject(store, "taxpayer"));
-  Json payments = readObject(store, "payments");
-  if (const double entered = enteredStateEstimatedPayments(store); entered > 0) {
+  const bool taxpayerIsObject = assembled.taxpayer && assembled.taxpayer->is_object();
+  out.residentState = residentStateOf(taxpayerIsObject ? *assembled.taxpayer : Json::object());
+  Json& payments = assembled.payments;
+  if (const double entered = assembled.stateEstimatedPaymentsEntered; entered > 0) {
     payments["estimatedStateTaxPaid"] = coerce::number(coerce::field(payments, "estimatedStateTaxPaid")) + entered;
   }
   out.stateReturn = computeStateReturn(out.residentState, out.input, out.federal, payments);
+  out.taxpayer = std::move(assembled.taxpayer);
   out.unreadable = std::move(unreadable);
   return Result<WorkspaceReturn>::success(std::move(out));
+}
+
+Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& store) {
+  return computeAssembledReturn(loadComputationInputWithNotes(store));
 }
 
 Json toJson(const WorkspaceReturn& workspaceReturn) {

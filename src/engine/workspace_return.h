@@ -3,6 +3,7 @@
 // need it: the computation input read afresh from the documents, the federal return computed
 // with the rules of the input's own tax year, and the resident state's return.
 
+#include <optional>
 #include <string>
 
 #include "core/document_reader.h"
@@ -20,6 +21,9 @@ struct WorkspaceReturn {
   TaxComputationResult federal;
   std::string residentState;  // "" when the taxpayer document records none
   StateReturnResult stateReturn;
+  // The taxpayer document as the input was assembled from it (nothing when it is missing or
+  // could not be read), for the export's name, address and answers.
+  std::optional<Json> taxpayer;
   // Documents and values that are there but could not be read: left out of the computation,
   // and shown to the user wherever the return is.
   std::vector<MarshallerNote> unreadable;
@@ -31,6 +35,10 @@ struct WorkspaceReturn {
 // for a year without rules; nothing is computed then. The validator's message is followed by
 // one line per unreadable document, since such a document is often the cause.
 Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& documents);
+
+// The same from an input already assembled (assembleComputationInput): validates and computes,
+// reading nothing more.
+Result<WorkspaceReturn> computeAssembledReturn(AssembledInput assembled);
 
 // {"federal": <result>, "residentState": <code>, "stateReturn": <state result>}, and
 // "unreadable": [{"kind", "file", "field"?, "reason", "message"}] when a document or value could

@@ -14,6 +14,7 @@
 #include "core/app_log.h"
 #include "core/text.h"
 #include "engine/computation_input.h"
+#include "engine/computation_input_loader.h"
 #include "engine/computation_result.h"
 #include "engine/state_return.h"
 #include "engine/workspace_return.h"
@@ -97,6 +98,16 @@ Result<std::string> readText(const std::string& path) {
   text << in.rdbuf();
   if (in.bad()) return Result<std::string>::failure("Could not read " + path + ": " + std::strerror(errno));
   return Result<std::string>::success(text.str());
+}
+
+// The return an export is made of. Every document is read once, for the input, the state return
+// and the export's own name, address and answers; without a taxpayer document there is nothing
+// to export, and nothing is computed or written.
+Result<WorkspaceReturn> computeExportedReturn(const WorkspaceStore& workspace) {
+  AssembledInput assembled = assembleComputationInput(workspace);
+  if (!assembled.taxpayer) return Result<WorkspaceReturn>::failure(kNoTaxpayerMessage);
+  keepMarshallerNotes(workspace, assembled.notes);
+  return computeAssembledReturn(std::move(assembled));
 }
 
 std::string documentsFolder(const WorkspaceStore& workspace) {
@@ -198,13 +209,10 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
                                     const ExportOptions& /*options*/) {
   using Failure = Result<ExportResult>;
   if (Status allowed = checkExportTarget(exportRoot, workspace.dataFolder()); !allowed) return Failure::failure(allowed.error());
-  const auto taxpayerDocument = workspace.readDocument("taxpayer");
-  if (!taxpayerDocument.ok() || !taxpayerDocument.value()) return Failure::failure(kNoTaxpayerMessage);
-  const Json& taxpayer = *taxpayerDocument.value();
-
-  Result<WorkspaceReturn> computedResult = computeWorkspaceReturn(workspace);
+  Result<WorkspaceReturn> computedResult = computeExportedReturn(workspace);
   if (!computedResult) return Failure::failure(computedResult.error());
   const WorkspaceReturn& computed = computedResult.value();
+  const Json& taxpayer = *computed.taxpayer;
   const TaxComputationInput& input = computed.input;
   // The folder is named after the year of the return it holds: the document's tax year, or,
   // when it names none, the year the computation took (last year's return).
@@ -301,12 +309,10 @@ Result<ExportResult> generateReturn(const WorkspaceStore& workspace, const std::
 }
 
 Result<FilledPacket> fillWorkspacePacket(const WorkspaceStore& workspace) {
-  const auto taxpayerDocument = workspace.readDocument("taxpayer");
-  if (!taxpayerDocument.ok() || !taxpayerDocument.value()) return Result<FilledPacket>::failure(kNoTaxpayerMessage);
-  Result<WorkspaceReturn> computed = computeWorkspaceReturn(workspace);
+  Result<WorkspaceReturn> computed = computeExportedReturn(workspace);
   if (!computed) return Result<FilledPacket>::failure(computed.error());
   const std::vector<std::string> forms = selectPacketForms(computed->federal);
-  return fillFormPacket(packetRequest(workspace, computed.value(), *taxpayerDocument.value(), forms));
+  return fillFormPacket(packetRequest(workspace, computed.value(), *computed->taxpayer, forms));
 }
 
 Result<std::vector<std::string>> exportForTaxPro(const WorkspaceStore& workspace, const std::string& exportRoot,

@@ -120,15 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
                     "1000.0", "entered-not-computed"}),
     [](const auto& info) { return std::string(info.param.situation); });
 
-// The state return counts state estimated payments entered one by one with those of the
-// payments document.
-TEST(EnteredDocuments, StateEstimatedPaymentsAddUp) {
+// Estimated payments entered one by one count for the return of their kind: the state's for the
+// state return, the federal ones for the input.
+TEST(EnteredDocuments, EstimatedPaymentsAddUpByKind) {
   const testing::TempDir dir;
   const WorkspaceStore store(dir.path());
   ASSERT_TRUE(store.writeDocument("info/estimated-payments", Json{{"paymentType", "state"}, {"q1", 300}, {"q4", 200}}).ok());
   ASSERT_TRUE(store.writeDocument("info/estimated-payments-2", Json{{"paymentType", "state"}, {"totalPaid", 100}}).ok());
   ASSERT_TRUE(store.writeDocument("info/estimated-payments-fed", Json{{"paymentType", "federal"}, {"totalPaid", 999}}).ok());
-  EXPECT_EQ(enteredStateEstimatedPayments(store), 600);
+  const AssembledInput assembled = assembleComputationInput(store);
+  EXPECT_EQ(assembled.stateEstimatedPaymentsEntered, 600);
+  EXPECT_EQ(assembled.input.value("estimatedTaxPaid", 0.0), 999);
 }
 
 }  // namespace

@@ -95,7 +95,9 @@ TEST(LayerTable, EveryFolderOfTheSourceTreeHasItsRow) {
   std::set<std::string> placed;
   for (const auto& row : layers()) placed.insert(row.folder);
   for (const auto& entry : fs::directory_iterator(sourceRoot())) {
-    if (entry.is_directory()) EXPECT_TRUE(placed.count(entry.path().filename().string())) << entry.path() << " has no row";
+    if (entry.is_directory()) {
+      EXPECT_TRUE(placed.count(entry.path().filename().string())) << entry.path() << " has no row";
+    }
   }
 }
 

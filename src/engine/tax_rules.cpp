@@ -319,10 +319,6 @@ std::string supportedYearsText() {
   return text;
 }
 
-// The default year is validated when the engine is loaded: a broken default file must stop
-// the program at start rather than fail the first computation.
-[[maybe_unused]] const bool kDefaultRulesChecked = (defaultRules(), true);
-
 }  // namespace
 
 const char* filingStatusName(FilingStatus status) {

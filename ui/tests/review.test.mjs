@@ -200,6 +200,13 @@ test('the review panel shows findings by agent, their details and the field they
   const summary = panel.locator('.summary-figures');
   assert.equal(await summary.locator('.critical dd').textContent(), String(review.summary.criticalCount));
   assert.equal(await summary.locator('.warning dd').textContent(), String(review.summary.warningCount));
+  assert.ok(
+    await summary
+      .locator('.figure')
+      .last()
+      .evaluate((card) => card.scrollWidth <= card.clientWidth),
+    'the refund impact fits its card',
+  );
   assert.match(
     await panel.getByTestId('audit-risk').textContent(),
     new RegExp(`^Audit risk score: ${review.auditRisk.overall * 10}% · ran in \\d+(\\.\\d)? ms$`),

@@ -67,6 +67,7 @@ export interface Commands {
   check_working_directory: Command<{ path: string }, WorkingFolder>;
   use_existing_workspace: Command<{ path: string }, WorkingFolder>;
   import_previous_return: Command<{ path: string; password?: string; data: Json }, PreviousReturnImport>;
+  keep_dropped_return: Command<{ name: string; content: string }, string>;
   finish_onboarding: Command<
     { workingDirectory: string; data: Json },
     { workingDirectory: string; checklistPath: string; checklistSource: string }

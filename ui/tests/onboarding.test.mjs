@@ -413,3 +413,49 @@ test('a previous return shows its progress while the form stays usable; one that
   await page.getByRole('dialog', { name: 'OCR Support' }).waitFor();
   await page.close();
 });
+
+// Drops a file made in the page on `target`, as a person dragging it from their file manager.
+async function dropFile(page, target, name, text) {
+  const transfer = await page.evaluateHandle(
+    ([fileName, contents]) => {
+      const data = new DataTransfer();
+      data.items.add(new File([contents], fileName));
+      return data;
+    },
+    [name, text],
+  );
+  await target.dispatchEvent('dragover', { dataTransfer: transfer });
+  await target.dispatchEvent('drop', { dataTransfer: transfer });
+}
+
+test('a previous return dropped on the wizard is read as a chosen one; a kind it cannot read is refused in words', async () => {
+  const { page } = await firstRun();
+  await page.getByRole('button', { name: 'Get Started' }).click();
+  await page.getByLabel('Folder path').fill(join(home, 'Dropped'));
+  await page.getByRole('button', { name: 'Continue' }).click();
+
+  const area = page.getByRole('button', { name: /Click to select your previous tax return/ });
+  await dropFile(page, area, 'notes.docx', 'not a return');
+  await page.getByRole('alert').getByText('Only PDF, Markdown and text files can be read: notes.docx').waitFor();
+  // Beside the area, a file is refused rather than opened in place of the application.
+  const stray = await page.evaluate(() => {
+    const data = new DataTransfer();
+    data.items.add(new File(['dropped beside the area'], 'stray.txt'));
+    const heading = document.querySelector('h1');
+    const over = new DragEvent('dragover', { dataTransfer: data, bubbles: true, cancelable: true });
+    const drop = new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true });
+    return { over: !heading.dispatchEvent(over), effect: data.dropEffect, drop: !heading.dispatchEvent(drop) };
+  });
+  assert.deepEqual(stray, { over: true, effect: 'none', drop: true });
+  await page.getByRole('button', { name: 'Skip' }).click();
+
+  await page.getByText('Have a previous tax return?').waitFor();
+  const returnText = `Form 1040 for 2024, Bob and Ann Lee, New York. `.repeat(3);
+  await dropFile(page, page.getByTestId('import-status'), 'dropped-return.txt', returnText);
+  await page.getByText('Profile auto-filled from dropped-return.txt').waitFor({ timeout: 30_000 });
+  const primary = page.getByRole('group', { name: 'Primary taxpayer' });
+  assert.equal(await primary.getByLabel('First name').inputValue(), 'Bob');
+  assert.equal(readFileSync(join(home, '.ombrel', 'dropped', 'dropped-return.txt'), 'utf8'), returnText);
+  await shoot(page, '3-profile-dropped');
+  await page.close();
+});

@@ -19,6 +19,8 @@
 #include "host/command_table.h"
 #include "host/commands/document_extraction.h"
 #include "host/commands/register.h"
+#include "host/config_folder.h"
+#include "host/dropped_files.h"
 #include "host/fs_scope.h"
 #include "host/native_config_host.h"
 
@@ -109,6 +111,20 @@ void registerOnboardingCommands(CommandTable& table) {
     currentWorkspace().setRoot(folder.path);
     appConfig().completeOnboarding(folder.path, mode, taxYear);
     return ok(describeFolder(folder));
+  });
+
+  // {name, content (base64)} -> the path of a previous return dropped on the wizard. The page has
+  // no path for a dropped file, so its bytes are kept in the configuration folder's "dropped"
+  // folder and read from there as a chosen file is.
+  table.add("keep_dropped_return", {{"name", ArgKind::Text}, {"content", ArgKind::Text}}, [](const CommandArgs& args) {
+    const auto folder = ensureSecureConfigDir();
+    if (!folder) return fail(folder.error());
+    const auto bytes = decodeBase64(args.text("content"));
+    if (!bytes) return fail("The dropped file could not be read: " + toValidUtf8(args.text("name")));
+    const auto kept =
+        keepDroppedFile(*folder + "/dropped", args.text("name"), *bytes, {"pdf", "md", "txt"}, "PDF, Markdown and text files");
+    if (!kept) return fail(kept.error());
+    return ok(*kept);
   });
 
   // {path, password?, data} -> {status ("done", "needs-password", "failed"), data}: the

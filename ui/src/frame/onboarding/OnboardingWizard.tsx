@@ -15,6 +15,7 @@ import {
   STEPS,
   type WorkingFolder,
 } from './onboardingData';
+import { fileDropHandlers, keepDroppedReturn } from './droppedReturn';
 import { pickPreviousReturn } from './pickPreviousReturn';
 import { useOnboarding, type OnboardingController } from './useOnboarding';
 
@@ -255,10 +256,23 @@ function DirectoryStep({ wizard, onAdopted }: { wizard: OnboardingController; on
 
 function ImportStep({ wizard }: { wizard: OnboardingController }) {
   const { data, update } = wizard;
+  const [over, setOver] = useState(false);
+  const [refused, setRefused] = useState('');
   const choose = async () => {
     const path = await pickPreviousReturn('Select your previous tax return');
-    if (path) update((current) => ({ ...current, importedFilePath: path, importedFileName: fileNameOf(path) }));
+    if (path) {
+      setRefused('');
+      update((current) => ({ ...current, importedFilePath: path, importedFileName: fileNameOf(path) }));
+    }
   };
+  const drop = fileDropHandlers((file) => {
+    keepDroppedReturn(file)
+      .then((path) => {
+        setRefused('');
+        update((current) => ({ ...current, importedFilePath: path, importedFileName: file.name }));
+      })
+      .catch((error: unknown) => setRefused(error instanceof Error ? error.message : String(error)));
+  }, setOver);
   const skip = () => {
     update((current) => ({ ...current, importedFilePath: null, importedFileName: null }));
     wizard.next();
@@ -270,7 +284,13 @@ function ImportStep({ wizard }: { wizard: OnboardingController }) {
         Upload a previous tax return and Ombrel will automatically fill in your filing profile. You can also skip this
         and enter your information manually.
       </p>
-      <button type="button" className="onboarding-drop" onClick={() => void choose()} autoFocus>
+      <button
+        type="button"
+        className={`onboarding-drop${over ? ' drop-over' : ''}`}
+        onClick={() => void choose()}
+        autoFocus
+        {...drop}
+      >
         <span className="onboarding-drop-icon" aria-hidden="true">
           📄
         </span>
@@ -279,6 +299,11 @@ function ImportStep({ wizard }: { wizard: OnboardingController }) {
         </strong>
         <span className="muted">Supports PDF, Markdown, and text files</span>
       </button>
+      {refused && (
+        <p className="onboarding-error" role="alert">
+          {refused}
+        </p>
+      )}
       {data.importedFileName && (
         <div className="onboarding-box onboarding-ready" role="status">
           <strong>{data.importedFileName}</strong>

@@ -2,6 +2,7 @@
 // usable while the import runs; what the import finds fills only what the user left untouched.
 import { useCallback, useEffect, useRef, useState, type KeyboardEvent } from 'react';
 import { invoke, listen, type Json } from '../../bridge';
+import { appLog } from '../appLog';
 import {
   FILING_STATUSES,
   INCOME_TYPES,
@@ -15,6 +16,7 @@ import {
   type ImportStatus,
   type OnboardingData,
 } from './onboardingData';
+import { fileDropHandlers, keepDroppedReturn } from './droppedReturn';
 import { pickPreviousReturn } from './pickPreviousReturn';
 import type { OnboardingController } from './useOnboarding';
 
@@ -50,6 +52,7 @@ function ImportStatusArea({
   fileName,
   progress,
   onBrowse,
+  onDropFile,
   onUnlock,
   onOpenOcr,
 }: {
@@ -57,10 +60,14 @@ function ImportStatusArea({
   fileName: string;
   progress: string;
   onBrowse: () => void;
+  onDropFile: (file: File) => void;
   onUnlock: (password: string) => void;
   onOpenOcr: () => void;
 }) {
   const [password, setPassword] = useState('');
+  const [over, setOver] = useState(false);
+  // A file dropped while one is being read waits for the user: it is not taken.
+  const drop = fileDropHandlers((file) => status !== 'processing' && onDropFile(file), setOver);
   const unlock = () => {
     if (password === '') return;
     onUnlock(password);
@@ -72,7 +79,12 @@ function ImportStatusArea({
     unlock();
   };
   return (
-    <div className={`onboarding-import onboarding-import-${status}`} aria-live="polite">
+    <div
+      className={`onboarding-import onboarding-import-${status}${over ? ' drop-over' : ''}`}
+      aria-live="polite"
+      data-testid="import-status"
+      {...drop}
+    >
       {status === 'none' && (
         <>
           <span aria-hidden="true">📄</span>
@@ -240,6 +252,18 @@ export function ProfileStep({ wizard, onOpenOcr }: { wizard: OnboardingControlle
     void extract(path);
   };
 
+  const dropped = async (file: File) => {
+    update((current) => ({ ...current, importedFilePath: null, importedFileName: file.name }));
+    try {
+      const path = await keepDroppedReturn(file);
+      update((current) => ({ ...current, importedFilePath: path, importedFileName: file.name }));
+      void extract(path);
+    } catch (error) {
+      appLog.warn('onboarding', 'Dropped file not kept:', String(error));
+      setStatus('failed');
+    }
+  };
+
   const setStatusField = (value: FilingStatus) => setField('filingStatus', value);
   const toggle = <T,>(list: T[], value: T) =>
     list.includes(value) ? list.filter((item) => item !== value) : [...list, value];
@@ -262,6 +286,7 @@ export function ProfileStep({ wizard, onOpenOcr }: { wizard: OnboardingControlle
         fileName={data.importedFileName ?? ''}
         progress={progress}
         onBrowse={() => void browse()}
+        onDropFile={(file) => void dropped(file)}
         onUnlock={(password) => data.importedFilePath && void extract(data.importedFilePath, password)}
         onOpenOcr={onOpenOcr}
       />

@@ -20,6 +20,10 @@
 //   optional field and an empty `optionalList` are left out.
 // - `KeyLister` lists the top-level keys in order.
 //
+// A plain field is required and an optional one may be absent, except `list` (empty when
+// absent) and `flag` (false when absent). `requiredList` and `strings` of a plain vector must
+// be present; `recordOrNull` must be present and may be null, which is its empty form.
+//
 // `record` and `list` also take a describing function in place of the row type's own
 // describe(): a record written under another shape (a subset of its fields, say) lists that
 // shape once, next to the record that holds it. `value` takes a kind: a small type with
@@ -55,50 +59,45 @@ struct OwnDescription {
 
 class JsonReader {
  public:
-  JsonReader(const Json& object, std::string path) : m_object(check::object(object, path)), m_path(std::move(path)) {}
-
-  void number(std::string_view key, double& out, Range range = kAny) {
-    out = check::inRange(check::number(need(key), at(key)), at(key), range);
+  JsonReader(const Json& object, std::string path) : m_object(object), m_root(std::move(path)) {
+    if (!object.is_object()) check::fail(m_root, "expected an object");
   }
+
+  void number(std::string_view key, double& out, Range range = kAny) { out = numberAt(need(key), key, range); }
   void number(std::string_view key, std::optional<double>& out, Range range = kAny) {
     out.reset();
-    if (const Json* value = get(key)) out = check::inRange(check::number(*value, at(key)), at(key), range);
+    if (const Json* value = get(key)) out = numberAt(*value, key, range);
   }
-  void integer(std::string_view key, int& out, Range range = kAny) {
-    out = static_cast<int>(check::inRange(check::integer(need(key), at(key)), at(key), range));
-  }
+  void integer(std::string_view key, int& out, Range range = kAny) { out = static_cast<int>(integerAt(need(key), key, range)); }
   void integer(std::string_view key, std::optional<int>& out, Range range = kAny) {
     out.reset();
-    if (const Json* value = get(key)) out = static_cast<int>(check::inRange(check::integer(*value, at(key)), at(key), range));
+    if (const Json* value = get(key)) out = static_cast<int>(integerAt(*value, key, range));
   }
-  void text(std::string_view key, std::string& out) { out = check::string(need(key), at(key)); }
+  void text(std::string_view key, std::string& out) { out = textAt(need(key), key); }
   void text(std::string_view key, std::optional<std::string>& out) {
     out.reset();
-    if (const Json* value = get(key)) out = check::string(*value, at(key));
+    if (const Json* value = get(key)) out = textAt(*value, key);
   }
   void choice(std::string_view key, std::string& out, Choices allowed) { out = check::oneOf(need(key), at(key), allowed); }
   void choice(std::string_view key, std::optional<std::string>& out, Choices allowed) {
     out.reset();
     if (const Json* value = get(key)) out = check::oneOf(*value, at(key), allowed);
   }
-  void boolean(std::string_view key, bool& out) { out = check::boolean(need(key), at(key)); }
+  void boolean(std::string_view key, bool& out) { out = booleanAt(need(key), key); }
   // A boolean that is false when absent.
   void flag(std::string_view key, bool& out) {
     const Json* value = get(key);
-    out = value && check::boolean(*value, at(key));
+    out = value && booleanAt(*value, key);
   }
   void flag(std::string_view key, std::optional<bool>& out) {
     out.reset();
-    if (const Json* value = get(key)) out = check::boolean(*value, at(key));
+    if (const Json* value = get(key)) out = booleanAt(*value, key);
   }
   void strings(std::string_view key, std::optional<std::vector<std::string>>& out) {
     out.reset();
-    const Json* value = get(key);
-    if (!value) return;
-    const Json& list = check::array(*value, at(key));
-    out.emplace();
-    for (std::size_t i = 0; i < list.size(); ++i) out->push_back(check::string(list[i], check::index(at(key), i)));
+    if (const Json* value = get(key)) readStrings(*value, key, out.emplace());
   }
+  void strings(std::string_view key, std::vector<std::string>& out) { readStrings(need(key), key, out); }
   template <class Kind, class T>
   void value(std::string_view key, T& out, Kind) {
     out = Kind::read(need(key), at(key));
@@ -110,7 +109,7 @@ class JsonReader {
   }
   template <class T, class Describe = OwnDescription>
   void record(std::string_view key, T& out, Describe describeRow = {}) {
-    JsonReader child(need(key), at(key));
+    JsonReader child(need(key), this, key);
     describeRow(child, out);
   }
   template <class T, class Describe = OwnDescription>
@@ -118,7 +117,7 @@ class JsonReader {
     out.reset();
     const Json* value = get(key);
     if (!value) return;
-    JsonReader child(*value, at(key));
+    JsonReader child(*value, this, key);
     out.emplace();
     describeRow(child, *out);
   }
@@ -126,33 +125,62 @@ class JsonReader {
   template <class T, class Describe = OwnDescription>
   void list(std::string_view key, std::vector<T>& out, Describe describeRow = {}) {
     out.clear();
-    const Json* value = get(key);
-    if (!value) return;
-    const std::string path = at(key);
-    const Json& rows = check::array(*value, path);
-    out.reserve(rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      JsonReader child(rows[i], check::index(path, i));
-      describeRow(child, out.emplace_back());
-    }
+    if (const Json* value = get(key)) readRows(*value, key, out, describeRow);
+  }
+  // A list that must be present; it may be empty.
+  template <class T, class Describe = OwnDescription>
+  void requiredList(std::string_view key, std::vector<T>& out, Describe describeRow = {}) {
+    out.clear();
+    readRows(need(key), key, out, describeRow);
   }
   // Same as list when reading; JsonWriter leaves an empty one out.
   template <class T, class Describe = OwnDescription>
   void optionalList(std::string_view key, std::vector<T>& out, Describe describeRow = {}) {
     list(key, out, describeRow);
   }
+  // A record that must be present, where null stands for "none".
+  template <class T, class Describe = OwnDescription>
+  void recordOrNull(std::string_view key, std::optional<T>& out, Describe describeRow = {}) {
+    out.reset();
+    const auto found = m_object.find(key);
+    if (found == m_object.end()) check::fail(at(key), "required");
+    m_seen.push_back(&*found);
+    if (found->is_null()) return;
+    JsonReader child(*found, this, key);
+    out.emplace();
+    describeRow(child, *out);
+  }
   // For records that accept no keys but their own.
   void noOtherKeys() const {
-    for (const auto& [key, value] : m_object.items()) {
-      if (std::find(m_seen.begin(), m_seen.end(), key) == m_seen.end()) check::fail(at(key), "unrecognized key");
+    for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+      if (std::find(m_seen.begin(), m_seen.end(), &*it) == m_seen.end()) check::fail(at(it.key()), "unrecognized key");
     }
   }
 
  private:
-  std::string at(std::string_view key) const { return check::join(m_path, key); }
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+
+  // The member `key` of `parent`, or its row `row` of the list under `key`. Its path is made
+  // only when a message needs it: reading a valid document builds no path texts.
+  JsonReader(const Json& object, const JsonReader* parent, std::string_view key, std::size_t row = kNoRow)
+      : m_object(object), m_parent(parent), m_key(key), m_row(row) {
+    if (!object.is_object()) check::fail(path(), "expected an object");
+  }
+
+  std::string path() const {
+    if (!m_parent) return m_root;
+    const std::string member = m_parent->at(m_key);
+    return m_row == kNoRow ? member : check::index(member, m_row);
+  }
+  std::string at(std::string_view key) const { return check::join(path(), key); }
+
+  // A member, or null when absent; null members count as absent, as JSON writers often emit
+  // them for "not set".
   const Json* get(std::string_view key) {
-    m_seen.emplace_back(key);
-    return check::member(m_object, key);
+    const auto found = m_object.find(key);
+    if (found == m_object.end()) return nullptr;
+    m_seen.push_back(&*found);
+    return found->is_null() ? nullptr : &*found;
   }
   const Json& need(std::string_view key) {
     const Json* value = get(key);
@@ -160,9 +188,56 @@ class JsonReader {
     return *value;
   }
 
+  // Each reader takes the common case first and leaves the message to the checks.
+  double numberAt(const Json& value, std::string_view key, Range range) const {
+    if (value.is_number()) {
+      const double number = value.get<double>();
+      if (std::isfinite(number) && check::within(number, range)) return number;
+    }
+    const std::string path = at(key);
+    return check::inRange(check::number(value, path), path, range);
+  }
+  double integerAt(const Json& value, std::string_view key, Range range) const {
+    if (value.is_number()) {
+      const double number = value.get<double>();
+      if (std::isfinite(number) && number == std::floor(number) && check::within(number, range)) return number;
+    }
+    const std::string path = at(key);
+    return check::inRange(check::integer(value, path), path, range);
+  }
+  std::string textAt(const Json& value, std::string_view key) const {
+    if (value.is_string()) return value.get<std::string>();
+    return check::string(value, at(key));
+  }
+  bool booleanAt(const Json& value, std::string_view key) const {
+    if (value.is_boolean()) return value.get<bool>();
+    return check::boolean(value, at(key));
+  }
+  void readStrings(const Json& value, std::string_view key, std::vector<std::string>& out) const {
+    if (!value.is_array()) check::array(value, at(key));
+    out.clear();
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (!value[i].is_string()) check::string(value[i], check::index(at(key), i));
+      out.push_back(value[i].get<std::string>());
+    }
+  }
+  template <class T, class Describe>
+  void readRows(const Json& value, std::string_view key, std::vector<T>& out, Describe& describeRow) const {
+    if (!value.is_array()) check::array(value, at(key));
+    out.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      JsonReader child(value[i], this, key, i);
+      describeRow(child, out.emplace_back());
+    }
+  }
+
   const Json& m_object;
-  std::string m_path;
-  std::vector<std::string> m_seen;
+  std::string m_root;  // the path of a reader made with one
+  const JsonReader* m_parent = nullptr;
+  std::string_view m_key;
+  std::size_t m_row = kNoRow;
+  std::vector<const Json*> m_seen;  // the members read, for noOtherKeys
 };
 
 class JsonWriter {
@@ -196,6 +271,7 @@ class JsonWriter {
   void strings(std::string_view key, const std::optional<std::vector<std::string>>& value) {
     if (value) put(key, *value);
   }
+  void strings(std::string_view key, const std::vector<std::string>& value) { put(key, value); }
   template <class Kind, class T>
   void value(std::string_view key, const T& field, Kind) {
     put(key, Kind::write(field));
@@ -219,8 +295,20 @@ class JsonWriter {
     put(key, std::move(out));
   }
   template <class T, class Describe = OwnDescription>
+  void requiredList(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
+    list(key, rows, describeRow);
+  }
+  template <class T, class Describe = OwnDescription>
   void optionalList(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
     if (!rows.empty()) list(key, rows, describeRow);
+  }
+  template <class T, class Describe = OwnDescription>
+  void recordOrNull(std::string_view key, std::optional<T>& value, Describe describeRow = {}) {
+    if (value) {
+      record(key, *value, describeRow);
+    } else {
+      put(key, nullptr);
+    }
   }
   void noOtherKeys() const {}
 
@@ -291,8 +379,16 @@ class RecordChecker {
     }
   }
   template <class T, class Describe = OwnDescription>
+  void requiredList(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
+    list(key, rows, describeRow);
+  }
+  template <class T, class Describe = OwnDescription>
   void optionalList(std::string_view key, std::vector<T>& rows, Describe describeRow = {}) {
     list(key, rows, describeRow);
+  }
+  template <class T, class Describe = OwnDescription>
+  void recordOrNull(std::string_view key, std::optional<T>& value, Describe describeRow = {}) {
+    record(key, value, describeRow);
   }
   void noOtherKeys() const {}
 
@@ -359,7 +455,15 @@ class KeyLister {
     add(key);
   }
   template <class... Rest>
+  void requiredList(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
   void optionalList(std::string_view key, Rest&&...) {
+    add(key);
+  }
+  template <class... Rest>
+  void recordOrNull(std::string_view key, Rest&&...) {
     add(key);
   }
   void noOtherKeys() const {}

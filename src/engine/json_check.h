@@ -95,10 +95,14 @@ inline std::string numberText(double value) {
   return Json(value).dump();
 }
 
-inline double inRange(double value, const std::string& path, Range range) {
+inline bool within(double value, Range range) {
   const bool belowMin = range.min && (range.exclusiveMin ? !(value > *range.min) : value < *range.min);
   const bool aboveMax = range.max && value > *range.max;
-  if (!belowMin && !aboveMax) return value;
+  return !belowMin && !aboveMax;
+}
+
+inline double inRange(double value, const std::string& path, Range range) {
+  if (within(value, range)) return value;
   if (range.min && range.max) fail(path, "must be between " + numberText(*range.min) + " and " + numberText(*range.max));
   if (range.min && range.exclusiveMin) fail(path, "must be greater than " + numberText(*range.min));
   if (range.min && *range.min == 0) fail(path, "must not be negative");

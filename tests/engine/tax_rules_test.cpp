@@ -251,6 +251,16 @@ TEST(TaxRules, ValidationNamesTheFailingKeyPath) {
       {"applicable percentage row without its top",
        [](Json& d) { d["premiumTaxCredit"]["applicablePercentage"][1].erase("toPercent"); },
        "premiumTaxCredit.applicablePercentage[1].toPercent: required"},
+      {"changelog left out (a list, but not optional)", [](Json& d) { d.erase("changelog"); }, "changelog: required"},
+      {"bracket list left out", [](Json& d) { d["federalBrackets"].erase("mfs"); }, "federalBrackets.mfs: required"},
+      {"source as a number", [](Json& d) { d["sources"][1] = 7; }, "sources[1]: expected a string"},
+      {"phase-down threshold without mfj", [](Json& d) { d["dependentCareCredit"]["phaseDowns"][0]["threshold"].erase("mfj"); },
+       "dependentCareCredit.phaseDowns[0].threshold.mfj: required"},
+      {"South Carolina top bound as text", [](Json& d) { d["southCarolina"]["brackets"][2]["max"] = "1e308"; },
+       "southCarolina.brackets[2].max: expected a number"},
+      {"South Carolina as a list", [](Json& d) { d["southCarolina"] = Json::array(); }, "southCarolina: expected an object"},
+      {"above-table figures as a number", [](Json& d) { d["premiumTaxCredit"]["aboveTable"] = 0.085; },
+       "premiumTaxCredit.aboveTable: expected an object"},
   };
   for (const auto& c : cases) {
     Json document = validDocument();

@@ -13,15 +13,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
 // The last part of a name as the page gave it, without folders and without characters a file
 // name cannot hold; "" when nothing is left.
 std::string plainFileName(const std::string& name) {
@@ -34,27 +25,6 @@ std::string plainFileName(const std::string& name) {
 }
 
 }  // namespace
-
-Result<std::string> decodeBase64(std::string_view text) {
-  using Failure = Result<std::string>;
-  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
-  if (text.size() % 4 == 1) return Failure::failure("not base64");
-  std::string out;
-  out.reserve(text.size() / 4 * 3 + 2);
-  unsigned buffer = 0;
-  int bits = 0;
-  for (const char c : text) {
-    const int value = base64Value(c);
-    if (value < 0) return Failure::failure("not base64");
-    buffer = (buffer << 6) | static_cast<unsigned>(value);
-    bits += 6;
-    if (bits >= 8) {
-      bits -= 8;
-      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
-    }
-  }
-  return Failure::success(std::move(out));
-}
 
 Result<std::string> keepDroppedFile(const std::string& folder, const std::string& name, std::string_view bytes,
                                     std::initializer_list<std::string_view> extensions, std::string_view kinds) {

@@ -13,9 +13,6 @@ namespace ombrel {
 // The largest dropped file kept: what a document read accepts.
 inline constexpr std::size_t kMaxDroppedFileBytes = 64u << 20;
 
-// The bytes of base64 text (padding optional, no line breaks); nothing for anything else.
-Result<std::string> decodeBase64(std::string_view text);
-
 // Keeps `bytes` under `folder` (created private when missing) as a new private file named
 // after the last part of `name`, a " (2)"-style number added when that name is taken, and
 // returns its path. Refused: a name whose extension (any case) is not one of `extensions`

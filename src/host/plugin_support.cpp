@@ -21,6 +21,15 @@ bool hasControlCharacter(const std::string& text) {
   }
   return false;
 }
+
+int base64Value(char c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+  if (c >= '0' && c <= '9') return c - '0' + 52;
+  if (c == '+') return 62;
+  if (c == '/') return 63;
+  return -1;
+}
 }  // namespace
 
 std::string encodeBase64(std::string_view bytes) {
@@ -45,6 +54,27 @@ std::string encodeBase64(std::string_view bytes) {
     out += '=';
   }
   return out;
+}
+
+Result<std::string> decodeBase64(std::string_view text) {
+  using Failure = Result<std::string>;
+  while (!text.empty() && text.back() == '=') text.remove_suffix(1);
+  if (text.size() % 4 == 1) return Failure::failure("not base64");
+  std::string out;
+  out.reserve(text.size() / 4 * 3 + 2);
+  unsigned buffer = 0;
+  int bits = 0;
+  for (const char c : text) {
+    const int value = base64Value(c);
+    if (value < 0) return Failure::failure("not base64");
+    buffer = (buffer << 6) | static_cast<unsigned>(value);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<char>((buffer >> bits) & 0xff));
+    }
+  }
+  return Failure::success(std::move(out));
 }
 
 Result<std::string> checkOpenTarget(const std::string& target, const FsScope& scope) {

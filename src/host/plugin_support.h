@@ -13,6 +13,8 @@
 namespace ombrel {
 
 std::string encodeBase64(std::string_view bytes);
+// The bytes of base64 text (padding optional, no line breaks); a failure for anything else.
+Result<std::string> decodeBase64(std::string_view text);
 
 // What "open with the default application" may receive from the page: a web, mail or telephone
 // address, or an absolute path inside the file-system scope that exists. Anything else (other

@@ -23,6 +23,7 @@
 #include "host/dropped_files.h"
 #include "host/fs_scope.h"
 #include "host/native_config_host.h"
+#include "host/plugin_support.h"
 
 namespace ombrel {
 

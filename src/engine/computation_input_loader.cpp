@@ -742,12 +742,12 @@ class Assembler {
   // the user sees them, rather than dropped without a word.
   void noteNotComputed(const std::string& path, const Json& row, std::string_view typeId,
                        std::initializer_list<std::string_view> keys) {
-    const DocumentType* type = documentTypeById(typeId);
     for (const auto key : keys) {
       const double amount = number(field(row, key));
       if (amount == 0) continue;
       std::string label(key);
-      if (type) {
+      // The catalogue is looked at only for a note to make: most documents need none.
+      if (const DocumentType* type = documentTypeById(typeId)) {
         for (const DocumentField& f : type->fields) {
           if (f.name == key) label = f.label;
         }

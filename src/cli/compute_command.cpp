@@ -120,7 +120,7 @@ int runCompute(const ombrel::cli::Arguments& args, std::ostream& out, std::ostre
   // A document that could not be read is left out of the return: never silently.
   for (const auto& note : computed->unreadable) err << "warning: " << note.message << "\n";
   if (args.flag("--json")) {
-    out << ombrel::toDocumentText(ombrel::toJson(*computed)) << "\n";
+    out << ombrel::workspaceReturnText(*computed) << "\n";
   } else {
     printTable(out, *computed);
   }

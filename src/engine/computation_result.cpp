@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/describe.h"
+#include "engine/describe_text.h"
 
 namespace ombrel {
 
@@ -122,6 +123,20 @@ Json toJson(const TaxComputationResult& result) {
   Json out = described::JsonWriter::write(result);
   normalizeJsonAmounts(out);
   return out;
+}
+
+namespace {
+
+// The amounts as toJson writes them: whole amounts as integers.
+struct ResultAmounts {
+  static Json number(double value) { return jsonAmount(value); }
+  static void normalize(Json& value) { normalizeJsonAmounts(value); }
+};
+
+}  // namespace
+
+void appendDocumentText(std::string& out, const TaxComputationResult& result, unsigned indent) {
+  described::JsonTextWriter<ResultAmounts>::write(out, result, indent);
 }
 
 }  // namespace ombrel

@@ -78,6 +78,9 @@ struct TaxComputationResult {
 // record gains the rental income allowed and suspended, and Form 8582 is written as the passive
 // income, the loss pool of every activity, the allowed loss and the carryforward.
 Json toJson(const TaxComputationResult& result);
+// toDocumentText(toJson(result)) appended to `out` as the value of a key indented by `indent`
+// spaces, written straight from the records without building the tree.
+void appendDocumentText(std::string& out, const TaxComputationResult& result, unsigned indent = 0);
 
 // Amounts as JSON numbers: an integer when the amount is a whole number of dollars, otherwise
 // the shortest double that reads back the same. Infinity has no JSON form and is written null.

@@ -53,6 +53,19 @@ Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& store) {
   return computeAssembledReturn(loadComputationInputWithNotes(store));
 }
 
+std::string workspaceReturnText(const WorkspaceReturn& workspaceReturn) {
+  std::string out = "{\n  \"federal\": ";
+  appendDocumentText(out, workspaceReturn.federal, 2);
+  // The small rest as the tree would print it, its opening brace left off.
+  Json rest = Json::object();
+  rest["residentState"] = workspaceReturn.residentState;
+  rest["stateReturn"] = toJson(workspaceReturn.stateReturn);
+  if (!workspaceReturn.unreadable.empty()) rest["unreadable"] = unreadableJson(workspaceReturn.unreadable);
+  out += ",\n";
+  out += toDocumentText(rest).substr(2);
+  return out;
+}
+
 Json toJson(const WorkspaceReturn& workspaceReturn) {
   Json out = Json::object();
   out["federal"] = toJson(workspaceReturn.federal);

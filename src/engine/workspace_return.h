@@ -44,6 +44,9 @@ Result<WorkspaceReturn> computeAssembledReturn(AssembledInput assembled);
 // "unreadable": [{"kind", "file", "field"?, "reason", "message"}] when a document or value could
 // not be read.
 Json toJson(const WorkspaceReturn& workspaceReturn);
+// toDocumentText(toJson(workspaceReturn)), written straight from the records without building
+// the JSON tree: what `ombrel compute --json` prints.
+std::string workspaceReturnText(const WorkspaceReturn& workspaceReturn);
 // The "unreadable" list of that record.
 Json unreadableJson(const std::vector<MarshallerNote>& notes);
 

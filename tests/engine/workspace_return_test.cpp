@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -65,6 +68,44 @@ TEST(WorkspaceReturn, ReadsEachDocumentOnceForTheFederalAndTheStateReturn) {
   // The state's payments: the payments document's estimate and the one entered by itself.
   ASSERT_TRUE(computed->stateReturn.output);
   EXPECT_EQ(computed->stateReturn.output->scWithholding, 650);
+}
+
+// The printed text is written straight from the records; it must read exactly as the JSON tree's.
+TEST(WorkspaceReturn, TextReadsAsTheTreesOnEveryFixture) {
+  namespace fs = std::filesystem;
+  int compared = 0;
+  for (const char* group : {"returns", "input", "review"}) {
+    for (const auto& entry : fs::directory_iterator(testing::fixturePath(group))) {
+      const fs::path data = entry.path() / "data";
+      if (!fs::is_directory(data)) continue;
+      const testing::TempDir copy;  // computing writes the notes into the workspace
+      fs::copy(data, copy.file("data"), fs::copy_options::recursive);
+      const auto computed = computeWorkspaceReturn(WorkspaceStore(copy.path()));
+      if (!computed) continue;
+      EXPECT_EQ(workspaceReturnText(*computed), toDocumentText(toJson(*computed))) << entry.path();
+      ++compared;
+    }
+  }
+  EXPECT_GE(compared, 20);
+}
+
+TEST(WorkspaceReturn, TextWritesAwkwardValuesAsTheTreeDoes) {
+  WorkspaceReturn awkward;
+  awkward.federal.form = "1040";
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  int n = 0;
+  for (const double value : {0.0, -0.0, 0.1 + 0.2, -71.5, 1e21, 123456789.125, 1e-7, nan, inf, -inf}) {
+    awkward.federal.lineItems.push_back(
+        {"X-" + std::to_string(++n), "a \"quoted\" line\nwith \\ and \x01 and caf\xc3\xa9", value});
+  }
+  awkward.federal.lineItems.push_back({"bad", "invalid UTF-8 \xff\xfe", 1});
+  awkward.federal.totalTax = nan;
+  awkward.residentState = "SC";
+  awkward.unreadable.push_back({kUnreadableDocumentNote, "income/w2s.json could not be read", Json{{"file", "income/w2s.json"}}});
+  EXPECT_EQ(workspaceReturnText(awkward), toDocumentText(toJson(awkward)));
+
+  WorkspaceReturn empty;
+  EXPECT_EQ(workspaceReturnText(empty), toDocumentText(toJson(empty)));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Any bytes as a document: parsing either refuses them with a reason or gives a value that
-// prints, measures and parses back to itself.
+// Any bytes as a document: parsing either refuses them with a reason or gives the library
+// parser's value, which prints, measures and parses back to itself.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/json_parse.h"
@@ -12,8 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto parsed = ombrel::parseJson(text);
   if (!parsed) {
     if (parsed.error().empty()) __builtin_trap();
+    // What the library's parser takes is refused only for its depth.
+    if (ombrel::Json::accept(text) && parsed.error().find("levels deep") == std::string::npos) __builtin_trap();
     return 0;
   }
+  // The value, key order and repeated keys included, is the library parser's.
+  if (ombrel::toDocumentText(ombrel::Json::parse(text)) != ombrel::toDocumentText(*parsed)) __builtin_trap();
   if (ombrel::jsonDepth(*parsed) > ombrel::kMaxJsonDepth) __builtin_trap();
   const auto again = ombrel::parseJson(ombrel::toDocumentText(*parsed));
   if (!again || *again != *parsed) __builtin_trap();

@@ -1,5 +1,7 @@
 #include "core/json_parse.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -40,6 +42,90 @@ int lineOfError(std::string_view text, const Json::parse_error& error) {
   }
   return lineOfOffset(text, error.byte > 0 ? error.byte - 1 : 0);
 }
+
+// Builds the value the library's own parser builds, with one difference in how: an object's
+// members are gathered first and the object is made once they are all known. The ordered map
+// keeps its keys as constants, so a map grown one member at a time copies every member already
+// in it, subtrees and all, each time it grows. A key given twice keeps its first place and its
+// last value, as with the library's parser.
+class TreeBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  bool null() { return add(Json(nullptr)); }
+  bool boolean(bool value) { return add(Json(value)); }
+  bool number_integer(number_integer_t value) { return add(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) { return add(Json(value)); }
+  bool number_float(number_float_t value, const string_t&) { return add(Json(value)); }
+  bool string(string_t& value) { return add(Json(std::move(value))); }
+  bool binary(binary_t& value) { return add(Json::binary(std::move(value))); }
+  bool start_object(std::size_t) {
+    m_open.push_back(Open{true, {}, {}, {}});
+    return true;
+  }
+  bool key(string_t& name) {
+    m_open.back().key = std::move(name);
+    return true;
+  }
+  bool end_object() {
+    Open done = std::move(m_open.back());
+    m_open.pop_back();
+    Json object(Json::value_t::object);
+    auto& members = object.get_ref<Json::object_t&>();
+    members.reserve(done.members.size());
+    for (auto& member : done.members) {
+      const std::string& name = member.first;
+      const auto same = std::find_if(members.begin(), members.end(), [&](const auto& kept) { return kept.first == name; });
+      if (same != members.end()) {
+        same->second = std::move(member.second);
+      } else {
+        members.emplace_back(std::move(member.first), std::move(member.second));
+      }
+    }
+    return add(std::move(object));
+  }
+  bool start_array(std::size_t) {
+    m_open.push_back(Open{false, {}, {}, {}});
+    return true;
+  }
+  bool end_array() {
+    Open done = std::move(m_open.back());
+    m_open.pop_back();
+    return add(Json(Json::array_t(std::make_move_iterator(done.values.begin()), std::make_move_iterator(done.values.end()))));
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& error) {
+    throw error;
+  }
+
+  Json take() { return std::move(m_result); }
+
+ private:
+  struct Open {
+    bool isObject;
+    std::string key;
+    std::vector<std::pair<std::string, Json>> members;
+    std::vector<Json> values;
+  };
+
+  bool add(Json value) {
+    if (m_open.empty()) {
+      m_result = std::move(value);
+    } else if (Open& open = m_open.back(); open.isObject) {
+      open.members.emplace_back(std::move(open.key), std::move(value));
+    } else {
+      open.values.push_back(std::move(value));
+    }
+    return true;
+  }
+
+  std::vector<Open> m_open;
+  Json m_result;
+};
 
 bool isBlank(std::string_view text) {
   for (const char c : text)
@@ -93,7 +179,9 @@ Result<Json> parseJson(std::string_view text, int maxDepth) {
     return Result<Json>::failure("line " + std::to_string(depth.line) + ": nested more than " + std::to_string(maxDepth) +
                                  " levels deep");
   try {
-    return Result<Json>::success(Json::parse(text.begin(), text.end()));
+    TreeBuilder builder;
+    Json::sax_parse(text.begin(), text.end(), &builder);
+    return Result<Json>::success(builder.take());
   } catch (const Json::parse_error& error) {
     return Result<Json>::failure("line " + std::to_string(lineOfError(text, error)) + ": " + reasonOf(error.what()));
   } catch (const Json::exception& error) {

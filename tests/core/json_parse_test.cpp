@@ -60,5 +60,23 @@ TEST(JsonParse, AcceptsNestingUpToTheLimitAndIgnoresBracketsInsideStrings) {
   EXPECT_EQ(jsonDepth(Json(3)), 0);
 }
 
+// The value is the library parser's, key order and repeated keys included.
+TEST(JsonParse, BuildsTheValueTheLibraryParserBuilds) {
+  for (const char* text : {
+           R"({"b": 1, "a": {"z": [1, 2, {"y": null}], "x": true}, "c": "text"})",
+           R"({"wages": 1, "employer": "Acme", "wages": 2, "employer": {"name": "Beta"}})",
+           R"([[], {}, [{}], {"": ""}, -0, 0.1, 1e-7, 18446744073709551615, -9223372036854775808, 1.5e300])",
+           R"({"name": "Caf\u00e9 \ud83d\ude00 \"quoted\" \\ \/", "list": ["a", ["b", ["c"]]]})",
+           R"("just a string")",
+           "  42  ",
+       }) {
+    const auto parsed = parseJson(text);
+    ASSERT_TRUE(parsed) << text << ": " << parsed.error();
+    const Json expected = Json::parse(text);
+    EXPECT_EQ(*parsed, expected) << text;
+    EXPECT_EQ(toDocumentText(*parsed), toDocumentText(expected)) << text;
+  }
+}
+
 }  // namespace
 }  // namespace ombrel

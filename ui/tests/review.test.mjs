@@ -25,9 +25,19 @@ const documentOnDisk = (name) => {
 
 // A fresh workspace holding a copy of a fixture's documents (or nothing).
 function useWorkspace(fixture) {
-  rmSync(join(workspace, 'data'), { recursive: true, force: true });
-  mkdirSync(join(workspace, 'data'), { recursive: true });
-  if (fixture) cpSync(join(repo, 'tests', 'fixtures', fixture, 'data'), join(workspace, 'data'), { recursive: true });
+  // The server may still be finishing the last test's computation, whose notes make
+  // data/review while the copy runs: then the copy starts again.
+  for (let attempt = 1; ; attempt += 1) {
+    rmSync(join(workspace, 'data'), { recursive: true, force: true });
+    mkdirSync(join(workspace, 'data'), { recursive: true });
+    try {
+      if (fixture)
+        cpSync(join(repo, 'tests', 'fixtures', fixture, 'data'), join(workspace, 'data'), { recursive: true });
+      return;
+    } catch (error) {
+      if (error.code !== 'EEXIST' || attempt === 5) throw error;
+    }
+  }
 }
 
 async function openReview(options = {}) {

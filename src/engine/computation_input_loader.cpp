@@ -340,8 +340,11 @@ class Assembler {
   void assembleTaxpayer() {
     const Json* year = field(m_taxpayer, "taxYear");
     const double taxYear = (!year || year->is_null()) ? m_currentYear - 1 : number(year);
-    m_taxYear = static_cast<int>(taxYear);
-    if (taxYear == static_cast<double>(m_taxYear)) {
+    // A year far outside any int (a typo of many digits) is passed on as entered for the validator
+    // to refuse; converting it would be undefined.
+    const bool fitsAnInt = taxYear > -1e9 && taxYear < 1e9;
+    m_taxYear = fitsAnInt ? static_cast<int>(taxYear) : 0;
+    if (fitsAnInt && taxYear == static_cast<double>(m_taxYear)) {
       m_out["taxYear"] = m_taxYear;
     } else {
       m_out["taxYear"] = taxYear;  // a fractional year is passed on for the validator to refuse

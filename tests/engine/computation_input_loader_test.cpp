@@ -303,6 +303,11 @@ TEST(ComputationInputLoader, InvalidValuesArePassedOnForTheValidator) {
   dir.write("data/taxpayer.json", R"({"taxYear": 2025, "ssn": "123 45 6789"})");
   EXPECT_EQ(parseComputationInput(assembleComputationInput(WorkspaceStore(dir.path()), kToday).input).error(),
             "primary.ssn: SSN must be XXX-XX-XXXX format");
+  // A year of many digits is no int: it reaches the validator as entered.
+  dir.write("data/taxpayer.json", R"({"taxYear": 1111111111111})");
+  const Json longYear = assembleComputationInput(WorkspaceStore(dir.path()), kToday).input;
+  EXPECT_EQ(longYear["taxYear"], 1111111111111.0);
+  EXPECT_FALSE(parseComputationInput(longYear).ok());
 }
 
 }  // namespace

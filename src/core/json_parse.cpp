@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/json_quick_parse.h"
+
 namespace ombrel {
 
 namespace {
@@ -174,6 +176,7 @@ JsonDepth scanJsonDepth(std::string_view text, int limit) {
 
 Result<Json> parseJson(std::string_view text, int maxDepth) {
   if (isBlank(text)) return Result<Json>::failure("empty input");
+  if (auto quick = quickParseJson(text, maxDepth)) return Result<Json>::success(std::move(*quick));
   const JsonDepth depth = scanJsonDepth(text, maxDepth);
   if (depth.depth > maxDepth)
     return Result<Json>::failure("line " + std::to_string(depth.line) + ": nested more than " + std::to_string(maxDepth) +

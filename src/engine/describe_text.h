@@ -7,7 +7,8 @@
 //
 // `Amounts` says how a number is written: a type with static `Json number(double)` for each
 // floating-point field and `void normalize(Json&)` for the values a kind or a list of text
-// writes as JSON (the result's records write whole amounts as integers, say).
+// writes as JSON (the result's records write whole amounts as integers, say). Text that needs
+// no escaping is copied straight in, as the serializer would write it.
 
 #include <algorithm>
 #include <optional>
@@ -47,7 +48,16 @@ class JsonTextWriter {
   void integer(std::string_view key, const std::optional<int>& value, Range = kAny) {
     if (value) integer(key, *value);
   }
-  void text(std::string_view key, const std::string& value) { scalar(key, Json(value)); }
+  void text(std::string_view key, const std::string& value) {
+    if (!isPlain(value)) {
+      scalar(key, Json(value));
+      return;
+    }
+    writeKey(key);
+    m_out += '"';
+    m_out.append(value);
+    m_out += '"';
+  }
   void text(std::string_view key, const std::optional<std::string>& value) {
     if (value) text(key, *value);
   }
@@ -130,17 +140,21 @@ class JsonTextWriter {
     writer.close();
   }
 
+  // Printable ASCII that needs no escaping: the serializer would write it as it is.
+  static bool isPlain(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+      const auto byte = static_cast<unsigned char>(c);
+      return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+    });
+  }
+
   // A key of the record: the listed keys are plain names, written as they are; any other goes
   // through the serializer's escaping.
   void writeKey(std::string_view key) {
     m_out += m_empty ? "{\n" : ",\n";
     m_empty = false;
     m_out.append(m_indent + 2, ' ');
-    const bool plain = std::all_of(key.begin(), key.end(), [](char c) {
-      const auto byte = static_cast<unsigned char>(c);
-      return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
-    });
-    if (plain) {
+    if (isPlain(key)) {
       m_out += '"';
       m_out.append(key);
       m_out += '"';

@@ -69,6 +69,9 @@ TEST(JsonParse, BuildsTheValueTheLibraryParserBuilds) {
            R"({"name": "Caf\u00e9 \ud83d\ude00 \"quoted\" \\ \/", "list": ["a", ["b", ["c"]]]})",
            R"("just a string")",
            "  42  ",
+           R"({"tiny": 1e-400, "past unsigned": 18446744073709551616, "past signed": -9223372036854775809})",
+           "\xEF\xBB\xBF{\"after a byte order mark\": 1}",
+           "{\"Caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80\": \"\\b\\f\\n\\r\\t\"}",
        }) {
     const auto parsed = parseJson(text);
     ASSERT_TRUE(parsed) << text << ": " << parsed.error();
@@ -76,6 +79,13 @@ TEST(JsonParse, BuildsTheValueTheLibraryParserBuilds) {
     EXPECT_EQ(*parsed, expected) << text;
     EXPECT_EQ(toDocumentText(*parsed), toDocumentText(expected)) << text;
   }
+  // Numbers keep the library's kinds: a positive integer is unsigned, a negative one signed.
+  const Json numbers = *parseJson("[42, -5, -0, 0.5, 1e2]");
+  EXPECT_TRUE(numbers[0].is_number_unsigned());
+  EXPECT_TRUE(numbers[1].is_number_integer() && !numbers[1].is_number_unsigned());
+  EXPECT_TRUE(numbers[2].is_number_integer() && !numbers[2].is_number_unsigned());
+  EXPECT_TRUE(numbers[3].is_number_float());
+  EXPECT_TRUE(numbers[4].is_number_float());
 }
 
 }  // namespace

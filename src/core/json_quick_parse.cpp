@@ -1,0 +1,283 @@
+#include "core/json_quick_parse.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ombrel {
+
+namespace {
+
+// Reads one value at a time; every member function returns false to give up.
+class QuickParser {
+ public:
+  QuickParser(std::string_view text, int maxDepth) : m_at(text.data()), m_end(text.data() + text.size()), m_maxDepth(maxDepth) {}
+
+  std::optional<Json> document() {
+    Json value;
+    skipBlanks();
+    if (!readValue(value, 0)) return std::nullopt;
+    skipBlanks();
+    if (m_at != m_end) return std::nullopt;
+    return value;
+  }
+
+ private:
+  void skipBlanks() {
+    while (m_at != m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t')) ++m_at;
+  }
+
+  bool readValue(Json& out, int depth) {
+    if (m_at == m_end) return false;
+    switch (*m_at) {
+      case '{':
+        return readObject(out, depth + 1);
+      case '[':
+        return readArray(out, depth + 1);
+      case '"': {
+        std::string text;
+        if (!readString(text)) return false;
+        out = Json(std::move(text));
+        return true;
+      }
+      case 't':
+        return readWord("true", out, Json(true));
+      case 'f':
+        return readWord("false", out, Json(false));
+      case 'n':
+        return readWord("null", out, Json(nullptr));
+      default:
+        return readNumber(out);
+    }
+  }
+
+  bool readWord(std::string_view word, Json& out, Json value) {
+    if (static_cast<std::size_t>(m_end - m_at) < word.size() || std::string_view(m_at, word.size()) != word) return false;
+    m_at += word.size();
+    out = std::move(value);
+    return true;
+  }
+
+  // An object's members are gathered first and the object made once they are all known: the
+  // ordered map keeps its keys as constants, so growing it one member at a time would copy
+  // every key already in it each time it grows. One gathering list serves each depth.
+  bool readObject(Json& out, int depth) {
+    if (depth > m_maxDepth) return false;
+    ++m_at;  // '{'
+    out = Json(Json::value_t::object);
+    skipBlanks();
+    if (m_at != m_end && *m_at == '}') {
+      ++m_at;
+      return true;
+    }
+    if (m_gathered.size() <= static_cast<std::size_t>(depth)) m_gathered.resize(static_cast<std::size_t>(depth) + 1);
+    auto& members = m_gathered[static_cast<std::size_t>(depth)];
+    members.clear();
+    const auto made = [&] {
+      auto& object = out.get_ref<Json::object_t&>();
+      object.reserve(members.size());
+      for (auto& member : members) object.emplace_back(std::move(member.first), std::move(member.second));
+      members.clear();
+      return true;
+    };
+    while (true) {
+      if (m_at == m_end || *m_at != '"') return false;
+      std::string key;
+      if (!readString(key)) return false;
+      skipBlanks();
+      if (m_at == m_end || *m_at != ':') return false;
+      ++m_at;
+      skipBlanks();
+      Json value;
+      if (!readValue(value, depth)) return false;
+      const auto same = std::find_if(members.begin(), members.end(), [&](const auto& kept) { return kept.first == key; });
+      if (same != members.end()) {
+        same->second = std::move(value);
+      } else {
+        members.emplace_back(std::move(key), std::move(value));
+      }
+      skipBlanks();
+      if (m_at == m_end) return false;
+      if (*m_at == '}') {
+        ++m_at;
+        return made();
+      }
+      if (*m_at != ',') return false;
+      ++m_at;
+      skipBlanks();
+    }
+  }
+
+  bool readArray(Json& out, int depth) {
+    if (depth > m_maxDepth) return false;
+    ++m_at;  // '['
+    out = Json(Json::value_t::array);
+    auto& values = out.get_ref<Json::array_t&>();
+    skipBlanks();
+    if (m_at != m_end && *m_at == ']') {
+      ++m_at;
+      return true;
+    }
+    while (true) {
+      values.emplace_back();
+      if (!readValue(values.back(), depth)) return false;
+      skipBlanks();
+      if (m_at == m_end) return false;
+      if (*m_at == ']') {
+        ++m_at;
+        return true;
+      }
+      if (*m_at != ',') return false;
+      ++m_at;
+      skipBlanks();
+    }
+  }
+
+  // The bytes after a lead byte that a well-formed UTF-8 sequence takes (RFC 3629), or false.
+  bool skipMultiByte() {
+    const auto byte = [&](std::ptrdiff_t offset) { return static_cast<unsigned char>(m_at[offset]); };
+    const auto within = [&](std::ptrdiff_t offset, unsigned char low, unsigned char high) {
+      return m_end - m_at > offset && byte(offset) >= low && byte(offset) <= high;
+    };
+    const unsigned char lead = byte(0);
+    int length = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = within(1, 0x80, 0xBF) ? 2 : 0;
+    } else if (lead == 0xE0) {
+      length = within(1, 0xA0, 0xBF) && within(2, 0x80, 0xBF) ? 3 : 0;
+    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
+      length = within(1, 0x80, 0xBF) && within(2, 0x80, 0xBF) ? 3 : 0;
+    } else if (lead == 0xED) {
+      length = within(1, 0x80, 0x9F) && within(2, 0x80, 0xBF) ? 3 : 0;
+    } else if (lead == 0xF0) {
+      length = within(1, 0x90, 0xBF) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
+    } else if (lead >= 0xF1 && lead <= 0xF3) {
+      length = within(1, 0x80, 0xBF) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
+    } else if (lead == 0xF4) {
+      length = within(1, 0x80, 0x8F) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
+    }
+    m_at += length;
+    return length > 0;
+  }
+
+  bool readString(std::string& out) {
+    ++m_at;  // '"'
+    const char* run = m_at;
+    while (true) {
+      if (m_at == m_end) return false;
+      const auto c = static_cast<unsigned char>(*m_at);
+      if (c == '"') {
+        out.append(run, m_at);
+        ++m_at;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c >= 0x80) {
+        if (!skipMultiByte()) return false;
+        continue;
+      }
+      if (c != '\\') {
+        ++m_at;
+        continue;
+      }
+      out.append(run, m_at);
+      if (++m_at == m_end) return false;
+      switch (*m_at) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        default:
+          return false;  // \u and anything unknown: the library's parser decides
+      }
+      run = ++m_at;
+    }
+  }
+
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, stored as the library stores it.
+  bool readNumber(Json& out) {
+    const char* start = m_at;
+    const bool negative = m_at != m_end && *m_at == '-';
+    if (negative) ++m_at;
+    if (m_at == m_end || !isDigit(*m_at)) return false;
+    if (*m_at == '0') {
+      ++m_at;
+    } else {
+      while (m_at != m_end && isDigit(*m_at)) ++m_at;
+    }
+    bool whole = true;
+    if (m_at != m_end && *m_at == '.') {
+      whole = false;
+      ++m_at;
+      if (m_at == m_end || !isDigit(*m_at)) return false;
+      while (m_at != m_end && isDigit(*m_at)) ++m_at;
+    }
+    if (m_at != m_end && (*m_at == 'e' || *m_at == 'E')) {
+      whole = false;
+      ++m_at;
+      if (m_at != m_end && (*m_at == '+' || *m_at == '-')) ++m_at;
+      if (m_at == m_end || !isDigit(*m_at)) return false;
+      while (m_at != m_end && isDigit(*m_at)) ++m_at;
+    }
+    if (whole) {
+      if (negative) {
+        std::int64_t value = 0;
+        const auto [end, error] = std::from_chars(start, m_at, value);
+        if (error != std::errc() || end != m_at) return false;
+        out = Json(value);
+      } else {
+        std::uint64_t value = 0;
+        const auto [end, error] = std::from_chars(start, m_at, value);
+        if (error != std::errc() || end != m_at) return false;
+        out = Json(value);
+      }
+      return true;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(start, m_at, value);
+    if (error != std::errc() || end != m_at || !std::isfinite(value)) return false;
+    out = Json(value);
+    return true;
+  }
+
+  const char* m_at;
+  const char* m_end;
+  int m_maxDepth;
+  std::deque<std::vector<std::pair<std::string, Json>>> m_gathered;  // growing keeps each list in place
+};
+
+}  // namespace
+
+std::optional<Json> quickParseJson(std::string_view text, int maxDepth) {
+  if (!text.empty() && static_cast<unsigned char>(text.front()) == 0xEF) return std::nullopt;  // a byte order mark
+  return QuickParser(text, maxDepth).document();
+}
+
+}  // namespace ombrel

@@ -1,7 +1,8 @@
 // Whole-process CPU time (user + system, as the kernel accounts it to the child) of one run of
 // `ombrel compute --json` on the 30-document household, of `ombrel --version`, and of a C++
-// hello world built with the same flags, side by side: starting the program, loading what it
-// links and exiting all count, as they do for a person at a terminal.
+// hello world compiled with the same flags (linked as the toolchain links by default, and
+// statically as `ombrel` is), side by side: starting the program, loading what it links and
+// exiting all count, as they do for a person at a terminal.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -66,6 +67,12 @@ void HelloWorld(benchmark::State& state) {
   measure(state, {std::string(OMBREL_BINARY_DIR) + "/bench/hello_world"});
 }
 
+// The same program linked statically, as `ombrel` is: what starting costs without the dynamic
+// loader.
+void HelloWorldStatic(benchmark::State& state) {
+  measure(state, {std::string(OMBREL_BINARY_DIR) + "/bench/hello_world_static"});
+}
+
 void OmbrelVersion(benchmark::State& state) {
   measure(state, {std::string(OMBREL_BINARY_DIR) + "/bin/ombrel", "--version"});
 }
@@ -77,6 +84,7 @@ void OmbrelComputeHousehold30(benchmark::State& state) {
 constexpr int kRuns = 50;
 
 BENCHMARK(HelloWorld)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(HelloWorldStatic)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(OmbrelVersion)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 BENCHMARK(OmbrelComputeHousehold30)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
 

@@ -1,11 +1,14 @@
-// `ombrel compute`, `review`, `input`, `rules`, `--version` and `--help` load only the C and
-// C++ runtime (and PCRE2, which the core's patterns use): the dynamic loader's own report
-// (LD_DEBUG=files) lists every shared object the process loads, including any loaded later on
-// demand, and each must be one of those.
+// `ombrel compute`, `review`, `input`, `rules`, `--version` and `--help` load no shared object:
+// `ombrel` is linked statically, so it has no program interpreter to load any, and the dynamic
+// loader's own report (LD_DEBUG=files), which lists every shared object a dynamically linked
+// process loads, says nothing for it. The export program shows the report at work.
 
 #include <gtest/gtest.h>
 
+#include <elf.h>
+
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <set>
 #include <string>
@@ -18,8 +21,6 @@ namespace ombrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::vector<std::string> kRuntime = {"libstdc++.so", "libm.so", "libgcc_s.so", "libc.so", "libpcre2-8.so"};
 
 std::string program() {
   return std::string(OMBREL_BINARY_DIR) + "/bin/ombrel";
@@ -43,9 +44,16 @@ std::set<std::string> loadedObjects(const std::vector<std::string>& arguments, i
   return objects;
 }
 
-bool isRuntime(const std::string& object) {
-  for (const auto& prefix : kRuntime) {
-    if (object.rfind(prefix, 0) == 0) return true;
+// Whether the ELF program names an interpreter (the dynamic loader) among its program headers.
+bool hasProgramInterpreter(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  Elf64_Ehdr header{};
+  if (!file.read(reinterpret_cast<char*>(&header), sizeof header)) return true;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    Elf64_Phdr segment{};
+    file.seekg(static_cast<std::streamoff>(header.e_phoff + static_cast<std::uint64_t>(i) * header.e_phentsize));
+    if (!file.read(reinterpret_cast<char*>(&segment), sizeof segment)) return true;
+    if (segment.p_type == PT_INTERP) return true;
   }
   return false;
 }
@@ -64,7 +72,12 @@ class LoadedObjectsTest : public ::testing::TestWithParam<RunRow> {
   testing::TempDir m_workspace;
 };
 
-TEST_P(LoadedObjectsTest, OnlyTheRuntimeIsLoaded) {
+TEST(LoadedObjects, TheLightProgramHasNoDynamicLoader) {
+  EXPECT_FALSE(hasProgramInterpreter(program())) << program() << " is linked dynamically";
+  EXPECT_TRUE(hasProgramInterpreter(std::string(OMBREL_BINARY_DIR) + "/bin/ombrel-export"));
+}
+
+TEST_P(LoadedObjectsTest, NoSharedObjectIsLoaded) {
   std::vector<std::string> arguments = GetParam().arguments;
   for (auto& argument : arguments) {
     if (argument == "<workspace>") argument = m_workspace.path();
@@ -72,8 +85,7 @@ TEST_P(LoadedObjectsTest, OnlyTheRuntimeIsLoaded) {
   int exitCode = -1;
   const auto objects = loadedObjects(arguments, exitCode);
   EXPECT_EQ(exitCode, 0);
-  ASSERT_FALSE(objects.empty()) << "the loader reported nothing";
-  for (const auto& object : objects) EXPECT_TRUE(isRuntime(object)) << object << " is loaded";
+  for (const auto& object : objects) ADD_FAILURE() << object << " is loaded";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, LoadedObjectsTest,

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/text.h"
+
 namespace ombrel {
 
 namespace {
@@ -138,33 +140,6 @@ class QuickParser {
     }
   }
 
-  // The bytes after a lead byte that a well-formed UTF-8 sequence takes (RFC 3629), or false.
-  bool skipMultiByte() {
-    const auto byte = [&](std::ptrdiff_t offset) { return static_cast<unsigned char>(m_at[offset]); };
-    const auto within = [&](std::ptrdiff_t offset, unsigned char low, unsigned char high) {
-      return m_end - m_at > offset && byte(offset) >= low && byte(offset) <= high;
-    };
-    const unsigned char lead = byte(0);
-    int length = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = within(1, 0x80, 0xBF) ? 2 : 0;
-    } else if (lead == 0xE0) {
-      length = within(1, 0xA0, 0xBF) && within(2, 0x80, 0xBF) ? 3 : 0;
-    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-      length = within(1, 0x80, 0xBF) && within(2, 0x80, 0xBF) ? 3 : 0;
-    } else if (lead == 0xED) {
-      length = within(1, 0x80, 0x9F) && within(2, 0x80, 0xBF) ? 3 : 0;
-    } else if (lead == 0xF0) {
-      length = within(1, 0x90, 0xBF) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
-    } else if (lead >= 0xF1 && lead <= 0xF3) {
-      length = within(1, 0x80, 0xBF) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
-    } else if (lead == 0xF4) {
-      length = within(1, 0x80, 0x8F) && within(2, 0x80, 0xBF) && within(3, 0x80, 0xBF) ? 4 : 0;
-    }
-    m_at += length;
-    return length > 0;
-  }
-
   bool readString(std::string& out) {
     ++m_at;  // '"'
     const char* run = m_at;
@@ -178,7 +153,9 @@ class QuickParser {
       }
       if (c < 0x20) return false;
       if (c >= 0x80) {
-        if (!skipMultiByte()) return false;
+        const std::size_t length = validSequenceLength(std::string_view(m_at, static_cast<std::size_t>(m_end - m_at)), 0);
+        if (length == 0) return false;
+        m_at += length;
         continue;
       }
       if (c != '\\') {

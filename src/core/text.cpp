@@ -4,8 +4,8 @@ namespace ombrel {
 
 namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+}  // namespace
 
-// Length of the valid UTF-8 sequence starting at text[i], or 0 when it is not valid.
 std::size_t validSequenceLength(std::string_view text, std::size_t i) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
   const unsigned char lead = byte(i);
@@ -32,7 +32,6 @@ std::size_t validSequenceLength(std::string_view text, std::size_t i) {
   }
   return length;
 }
-}  // namespace
 
 std::string toValidUtf8(std::string_view bytes) {
   std::string out;

@@ -119,7 +119,7 @@ class Documents {
     auto result = m_store.readDocumentReporting(name);
     if (!result) return std::nullopt;
     if (!result->problem.empty()) noteUnreadable(name, result->problem);
-    if (result->value) m_read.emplace_back(name, *result->value);
+    if (result->value) m_read.push_back(name);
     return std::move(result.value().value);
   }
   Json object(const std::string& name) const {
@@ -144,9 +144,17 @@ class Documents {
 
   // A note for each value the assembler could not read as an amount, naming the document and
   // the key that hold it (the first document read that holds such a value).
+  // The documents are read again for this: a note is rare, and keeping a copy of every
+  // document read would double the cost of reading them.
   void noteUnreadableAmounts(const std::vector<Json>& values) const {
+    if (values.empty()) return;
+    std::vector<std::pair<std::string, Json>> documents;
+    for (const auto& name : m_read) {
+      auto again = m_store.readDocumentReporting(name);
+      if (again && again->value) documents.emplace_back(name, std::move(*again->value));
+    }
     for (const Json& value : values) {
-      for (const auto& [name, document] : m_read) {
+      for (const auto& [name, document] : documents) {
         if (const auto key = keyHolding(document, value)) {
           const std::string file = name + ".json";
           const std::string shown = value.is_string() ? toCompactText(value) : std::string(value.type_name());
@@ -192,7 +200,7 @@ class Documents {
 
   const DocumentReader& m_store;
   mutable std::vector<MarshallerNote> m_notes;
-  mutable std::vector<std::pair<std::string, Json>> m_read;  // documents read, for naming bad amounts
+  mutable std::vector<std::string> m_read;  // the documents read, for naming bad amounts
 };
 
 // The object rows of every document of a folder whose name begins with one of the prefixes,

@@ -7,8 +7,8 @@
 //
 // `Amounts` says how a number is written: a type with static `Json number(double)` for each
 // floating-point field and `void normalize(Json&)` for the values a kind or a list of text
-// writes as JSON (the result's records write whole amounts as integers, say). Text that needs
-// no escaping is copied straight in, as the serializer would write it.
+// writes as JSON (the result's records write whole amounts as integers, say). Text and keys
+// that need no escaping are copied straight in, as the serializer would write them.
 
 #include <algorithm>
 #include <optional>
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/json.h"
+#include "core/text.h"
 #include "engine/describe.h"
 
 namespace ombrel::described {
@@ -140,12 +141,21 @@ class JsonTextWriter {
     writer.close();
   }
 
-  // Printable ASCII that needs no escaping: the serializer would write it as it is.
+  // Well-formed UTF-8 without control characters, quotes or backslashes: the serializer would
+  // write it as it is.
   static bool isPlain(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) {
-      const auto byte = static_cast<unsigned char>(c);
-      return byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
-    });
+    for (std::size_t i = 0; i < text.size();) {
+      const auto byte = static_cast<unsigned char>(text[i]);
+      if (byte < 0x80) {
+        if (byte < 0x20 || byte == '"' || byte == '\\') return false;
+        ++i;
+        continue;
+      }
+      const std::size_t length = validSequenceLength(text, i);
+      if (length == 0) return false;
+      i += length;
+    }
+    return true;
   }
 
   // A key of the record: the listed keys are plain names, written as they are; any other goes

@@ -33,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -142,9 +143,8 @@ class JsonReader {
   template <class T, class Describe = OwnDescription>
   void recordOrNull(std::string_view key, std::optional<T>& out, Describe describeRow = {}) {
     out.reset();
-    const auto found = m_object.find(key);
-    if (found == m_object.end()) check::fail(at(key), "required");
-    m_seen.push_back(&*found);
+    const Json* found = member(key);
+    if (!found) check::fail(at(key), "required");
     if (found->is_null()) return;
     JsonReader child(*found, this, key);
     out.emplace();
@@ -152,8 +152,9 @@ class JsonReader {
   }
   // For records that accept no keys but their own.
   void noOtherKeys() const {
-    for (auto it = m_object.begin(); it != m_object.end(); ++it) {
-      if (std::find(m_seen.begin(), m_seen.end(), &*it) == m_seen.end()) check::fail(at(it.key()), "unrecognized key");
+    const auto& members = m_object.get_ref<const Json::object_t&>();
+    for (std::size_t i = 0; i < members.size(); ++i) {
+      if (!seen(i)) check::fail(at(members.begin()[static_cast<std::ptrdiff_t>(i)].first), "unrecognized key");
     }
   }
 
@@ -174,13 +175,38 @@ class JsonReader {
   }
   std::string at(std::string_view key) const { return check::join(path(), key); }
 
+  // The member `key`, marked as read, or nullptr when absent. Records are mostly written in
+  // their listed order, so the member after the last one read is tried first.
+  const Json* member(std::string_view key) {
+    const auto& members = m_object.get_ref<const Json::object_t&>();
+    const auto name = [&](std::size_t i) -> const std::string& { return members.begin()[static_cast<std::ptrdiff_t>(i)].first; };
+    std::size_t index = m_next;
+    if (index >= members.size() || name(index) != key) {
+      index = 0;
+      while (index < members.size() && name(index) != key) ++index;
+      if (index == members.size()) return nullptr;
+    }
+    m_next = index + 1;
+    markSeen(index);
+    return &members.begin()[static_cast<std::ptrdiff_t>(index)].second;
+  }
   // A member, or null when absent; null members count as absent, as JSON writers often emit
   // them for "not set".
   const Json* get(std::string_view key) {
-    const auto found = m_object.find(key);
-    if (found == m_object.end()) return nullptr;
-    m_seen.push_back(&*found);
-    return found->is_null() ? nullptr : &*found;
+    const Json* found = member(key);
+    return found && !found->is_null() ? found : nullptr;
+  }
+  // The members read, by position, for noOtherKeys: the first 64 in a mask, any others listed.
+  void markSeen(std::size_t index) {
+    if (index < 64) {
+      m_seenMask |= std::uint64_t{1} << index;
+    } else {
+      m_seenBeyondMask.push_back(index);
+    }
+  }
+  bool seen(std::size_t index) const {
+    if (index < 64) return (m_seenMask >> index) & 1U;
+    return std::find(m_seenBeyondMask.begin(), m_seenBeyondMask.end(), index) != m_seenBeyondMask.end();
   }
   const Json& need(std::string_view key) {
     const Json* value = get(key);
@@ -237,7 +263,9 @@ class JsonReader {
   const JsonReader* m_parent = nullptr;
   std::string_view m_key;
   std::size_t m_row = kNoRow;
-  std::vector<const Json*> m_seen;  // the members read, for noOtherKeys
+  std::size_t m_next = 0;  // the position after the member read last
+  std::uint64_t m_seenMask = 0;
+  std::vector<std::size_t> m_seenBeyondMask;
 };
 
 class JsonWriter {

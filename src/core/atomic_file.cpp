@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -81,11 +82,11 @@ Status createPrivateFolders(const std::string& path) {
   return okStatus();
 }
 
-Result<std::string> readRegularFile(const std::string& path, std::size_t maxBytes) {
+namespace {
+
+// The whole of the file open as `fd`, which is closed.
+Result<std::string> readOpenedFile(int fd, std::size_t maxBytes) {
   using R = Result<std::string>;
-  // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return R::failure(systemError(errno));
   struct stat info {};
   if (::fstat(fd, &info) != 0) {
     const int error = errno;
@@ -96,31 +97,57 @@ Result<std::string> readRegularFile(const std::string& path, std::size_t maxByte
     ::close(fd);
     return R::failure(S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file");
   }
-  const auto tooLarge = [&] { return R::failure("it is larger than " + std::to_string(maxBytes) + " bytes"); };
-  if (static_cast<std::size_t>(info.st_size) > maxBytes) {
+  const auto tooLarge = [&] {
     ::close(fd);
-    return tooLarge();
-  }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(info.st_size));
-  char buffer[65536];
+    return R::failure("it is larger than " + std::to_string(maxBytes) + " bytes");
+  };
+  if (static_cast<std::size_t>(info.st_size) > maxBytes) return tooLarge();
+  // Room for one byte more than the file's size: a read that leaves room over has reached the
+  // end, so a file is read in one call. A file that grows meanwhile gets more room, up to the
+  // limit.
+  std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
+  std::size_t used = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
       const int error = errno;
       ::close(fd);
       return R::failure(systemError(error));
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-    if (bytes.size() > maxBytes) {  // a file that grew while it was read
-      ::close(fd);
-      return tooLarge();
-    }
+    used += static_cast<std::size_t>(n);
+    if (used > maxBytes) return tooLarge();  // a file that grew while it was read
+    if (n == 0 || used < bytes.size()) break;
+    bytes.resize(std::min(bytes.size() * 2, maxBytes + 1));
   }
   ::close(fd);
+  bytes.resize(used);
   return R::success(std::move(bytes));
+}
+
+// O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer forever.
+int openForReading(const std::string& path) {
+  return ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+}
+
+}  // namespace
+
+Result<std::string> readRegularFile(const std::string& path, std::size_t maxBytes) {
+  const int fd = openForReading(path);
+  if (fd < 0) return Result<std::string>::failure(systemError(errno));
+  return readOpenedFile(fd, maxBytes);
+}
+
+Result<std::optional<std::string>> readRegularFileIfThere(const std::string& path, std::size_t maxBytes) {
+  using R = Result<std::optional<std::string>>;
+  const int fd = openForReading(path);
+  if (fd < 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return R::success(std::nullopt);
+    return R::failure(systemError(errno));
+  }
+  auto bytes = readOpenedFile(fd, maxBytes);
+  if (!bytes) return R::failure(bytes.error());
+  return R::success(std::move(bytes).value());
 }
 
 std::optional<std::string> readWholeFile(const std::string& path) {

@@ -27,6 +27,9 @@ Status createPrivateFolders(const std::string& path);
 // Opening never blocks and at most `maxBytes` + 1 bytes are read.
 inline constexpr std::size_t kMaxDocumentBytes = 64u << 20;
 Result<std::string> readRegularFile(const std::string& path, std::size_t maxBytes = kMaxDocumentBytes);
+// The same, where nothing at `path` (no file, a link to nothing, a parent that is not a folder)
+// is no error but an empty answer.
+Result<std::optional<std::string>> readRegularFileIfThere(const std::string& path, std::size_t maxBytes = kMaxDocumentBytes);
 
 // The whole of a regular file of at most 1 GiB, or nothing when it cannot be read.
 std::optional<std::string> readWholeFile(const std::string& path);

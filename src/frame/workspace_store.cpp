@@ -92,12 +92,11 @@ Result<WorkspaceStore::Reading> WorkspaceStore::readDocumentReporting(const std:
   using R = Result<Reading>;
   const auto path = documentFilePath(name);
   if (!path) return R::failure(path.error());
-  std::error_code ec;
   // A dangling link is absent, as a missing file is; a link loop is there but unreadable.
-  if (!fs::exists(fs::symlink_status(*path, ec)) || (!fs::exists(*path, ec) && ec.value() != ELOOP)) return R::success(Reading{});
-  const auto text = readRegularFile(*path);
+  const auto text = readRegularFileIfThere(*path);
   if (!text) return R::success(Reading{std::nullopt, text.error()});
-  auto value = parseJson(*text);
+  if (!*text) return R::success(Reading{});
+  auto value = parseJson(**text);
   if (!value) return R::success(Reading{std::nullopt, value.error()});
   return R::success(Reading{std::move(value).value(), {}});
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/atomic_file.h"
 #include "core/event_bus.h"
 #include "support/test_support.h"
 
@@ -176,6 +177,42 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
+
+// Nothing there is no document and no problem, whether nothing is at the path, a link leads
+// nowhere, or a folder on the way is a file; a link to a readable file reads that file.
+TEST(WorkspaceStore, WhatIsNotThereIsAbsentWithoutAProblem) {
+  TempDir dir;
+  WorkspaceStore store(dir.path());
+  dir.write("data/income/w2s.json", R"([{"employer": "Acme", "wages": 1000}])");
+  dir.write("data/payments.json", "{}");
+  std::filesystem::create_symlink(dir.file("data/nowhere.json"), dir.file("data/credits.json"));
+  std::filesystem::create_symlink(dir.file("data/income/w2s.json"), dir.file("data/income/1099-nec.json"));
+  for (const char* name : {"taxpayer", "credits", "payments/extra"}) {
+    const auto reading = store.readDocumentReporting(name);
+    ASSERT_TRUE(reading.ok()) << name << ": " << reading.error();
+    EXPECT_FALSE(reading->value.has_value()) << name;
+    EXPECT_EQ(reading->problem, "") << name;
+  }
+  const auto linked = store.readDocumentReporting("income/1099-nec");
+  ASSERT_TRUE(linked.ok() && linked->value.has_value());
+  EXPECT_EQ((*linked->value)[0]["wages"], 1000);
+}
+
+// A file read to its end in one call, whatever its size, and a file past the limit refused.
+TEST(WorkspaceStore, FilesAreReadWholeAndTheLimitHolds) {
+  TempDir dir;
+  for (const std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{65'535}, std::size_t{65'536}, std::size_t{200'001}}) {
+    dir.write("file", std::string(size, 'x'));
+    const auto bytes = readRegularFile(dir.file("file"));
+    ASSERT_TRUE(bytes.ok()) << size;
+    EXPECT_EQ(bytes->size(), size);
+  }
+  EXPECT_EQ(readRegularFile(dir.file("file"), 200'000).error(), "it is larger than 200000 bytes");
+  EXPECT_TRUE(readRegularFile(dir.file("file"), 200'001).ok());
+  EXPECT_FALSE(readRegularFileIfThere(dir.file("missing")).value().has_value());
+  EXPECT_EQ(readRegularFileIfThere(dir.file("missing"), 10).value(), std::nullopt);
+}
 
 // The other side of the same rule: a missing document is new, and a readable one is changed.
 TEST(WorkspaceStore, AnUpdateStartsAMissingDocumentAndChangesAReadableOne) {

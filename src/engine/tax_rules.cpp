@@ -12,6 +12,7 @@
 #include "core/embedded.h"
 #include "core/json_parse.h"
 #include "core/money.h"
+#include "engine/describe_in_order.h"
 #include "engine/json_check.h"
 #include "engine/tax_rules_description.h"
 
@@ -189,14 +190,20 @@ Result<const TaxRules*> rulesForYear(int year) {
     return Result<const TaxRules*>::failure("no rules file for tax year " + std::to_string(year) +
                                             " (supported: " + supportedYearsText() + ")");
   }
-  const auto document = parseJson(raw->second);
-  if (!document) {
-    return Result<const TaxRules*>::failure("tax-rules-" + std::to_string(year) + ".json: not valid JSON (" + document.error() +
-                                            ")");
+  // A file written from the rules' own field list is read straight from its text; any other
+  // is read as JSON first, which names what is wrong.
+  auto fast = described::InOrderTextReader::read<TaxRules>(raw->second);
+  if (!fast) {
+    const auto document = parseJson(raw->second);
+    if (!document) {
+      return Result<const TaxRules*>::failure("tax-rules-" + std::to_string(year) + ".json: not valid JSON (" + document.error() +
+                                              ")");
+    }
+    auto parsed = parseTaxRules(*document);
+    if (!parsed) return Result<const TaxRules*>::failure(parsed.error());
+    fast = std::move(parsed).value();
   }
-  auto parsed = parseTaxRules(*document);
-  if (!parsed) return Result<const TaxRules*>::failure(parsed.error());
-  auto record = std::make_unique<const TaxRules>(std::move(parsed).value());
+  auto record = std::make_unique<const TaxRules>(std::move(*fast));
   const TaxRules* pointer = record.get();
   cache.records.emplace(year, std::move(record));
   return Result<const TaxRules*>::success(pointer);

@@ -1,6 +1,7 @@
 // Any bytes as a document: parsing either refuses them with a reason or gives the library
 // parser's value — the same types, key order and repeated keys — which prints, measures and
-// parses back to itself. The quick reader, when it reads the bytes at all, gives that value too.
+// parses back to itself. The quick reader, when it reads the bytes at all, gives that value too,
+// and so does reading the year's rules straight from the text: the record JsonReader reads.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,9 @@
 
 #include "core/json_parse.h"
 #include "core/json_quick_parse.h"
+#include "engine/describe_in_order.h"
+#include "engine/tax_rules.h"
+#include "engine/tax_rules_description.h"
 
 namespace {
 
@@ -44,6 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto quick = ombrel::quickParseJson(text, ombrel::kMaxJsonDepth);
   if (quick && !ombrel::Json::accept(text)) __builtin_trap();
   const auto parsed = ombrel::parseJson(text);
+  if (const auto rules = ombrel::described::InOrderTextReader::read<ombrel::TaxRules>(text)) {
+    const auto byTree = parsed ? ombrel::parseTaxRules(*parsed) : ombrel::Result<ombrel::TaxRules>::failure("");
+    if (!byTree || ombrel::toJson(*byTree) != ombrel::toJson(*rules)) __builtin_trap();
+  }
   if (!parsed) {
     if (parsed.error().empty()) __builtin_trap();
     // What the library's parser takes is refused only for its depth.

@@ -50,7 +50,7 @@ seed() {
       done
       ;;
     *)
-      find tests/fixtures -name '*.json' -size -64k | head -200 | while read -r file; do
+      { ls src/engine/rules/*.json; find tests/fixtures -name '*.json' -size -64k; } | head -200 | while read -r file; do
         cp "$file" "$folder/seed-$(echo "$file" | tr '/' '-')"
       done
       ;;

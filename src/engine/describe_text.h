@@ -161,17 +161,27 @@ class JsonTextWriter {
   // A key of the record: the listed keys are plain names, written as they are; any other goes
   // through the serializer's escaping.
   void writeKey(std::string_view key) {
-    m_out += m_empty ? "{\n" : ",\n";
-    m_empty = false;
-    m_out.append(m_indent + 2, ' ');
+    const std::size_t start = m_out.size();
+    const std::size_t spaces = m_indent + 2;
     if (isPlain(key)) {
-      m_out += '"';
-      m_out.append(key);
-      m_out += '"';
+      // One growth for the whole line start: `,\n`, the indentation, `"key": `.
+      m_out.resize(start + 2 + spaces + key.size() + 4);
+      char* at = m_out.data() + start;
+      *at++ = m_empty ? '{' : ',';
+      *at++ = '\n';
+      at = std::fill_n(at, spaces, ' ');
+      *at++ = '"';
+      at = std::copy(key.begin(), key.end(), at);
+      *at++ = '"';
+      *at++ = ':';
+      *at = ' ';
     } else {
+      m_out += m_empty ? "{\n" : ",\n";
+      m_out.append(spaces, ' ');
       m_serializer.dump(Json(std::string(key)), true, false, 2, m_indent + 2);
+      m_out += ": ";
     }
-    m_out += ": ";
+    m_empty = false;
   }
   void scalar(std::string_view key, const Json& value) {
     writeKey(key);

@@ -54,7 +54,9 @@ Result<WorkspaceReturn> computeWorkspaceReturn(const DocumentReader& store) {
 }
 
 std::string workspaceReturnText(const WorkspaceReturn& workspaceReturn) {
-  std::string out = "{\n  \"federal\": ";
+  std::string out;
+  out.reserve(std::size_t{64} << 10);  // a household's return is some tens of kilobytes
+  out = "{\n  \"federal\": ";
   appendDocumentText(out, workspaceReturn.federal, 2);
   // The small rest as the tree would print it, its opening brace left off.
   Json rest = Json::object();

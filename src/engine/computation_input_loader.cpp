@@ -304,6 +304,7 @@ class Assembler {
   Assembler(const DocumentReader& store, int currentYear) : m_docs(store), m_currentYear(currentYear) {}
 
   AssembledInput run() {
+    m_out.get_ref<Json::object_t&>().reserve(computationInputKeys().size());
     coerce::UnreadableAmounts unreadable;
     readMainDocuments();
     assembleTaxpayer();
@@ -1275,17 +1276,19 @@ class Assembler {
     const auto& document = m_broker;
     if (!document || !isBrokerList(*document)) return;
     // One sale saved on its own (the entry screen's single form) is a list of one.
-    const Json single = Json::array({*document});
     const Json* transactions = field(*document, "transactions");
-    const Json* list = document->is_array() ? &*document : transactions ? transactions : &single;
-    if (!list->is_array()) return;
+    const bool single = !document->is_array() && !transactions;
+    const Json* list = document->is_array() ? &*document : transactions ? transactions : &*document;
+    if (!single && !list->is_array()) return;
     Json out = Json::array();
-    for (const Json& row : *list) {
+    for (std::size_t i = 0; i < (single ? 1 : list->size()); ++i) {
+      const Json& row = single ? *list : (*list)[i];
       if (!row.is_object()) continue;
       const double proceeds = number(field(row, "proceeds"));
       const double costBasis = number(field(row, "costBasis"));
       if (!(proceeds > 0 || costBasis > 0)) continue;
       Json entry = Json::object();
+      entry.get_ref<Json::object_t&>().reserve(12);
       if (auto payer = nonEmptyText(field(row, "payer"))) entry["payer"] = *payer;
       entry["description"] = text(field(row, "description"), "1099-B sale");
       if (auto acquired = nonEmptyText(field(row, "dateAcquired"))) entry["dateAcquired"] = *acquired;
@@ -1377,6 +1380,7 @@ class Assembler {
   // The assembled JSON in the record's own key order, so it reads like the record.
   Json ordered() {
     Json out = Json::object();
+    out.get_ref<Json::object_t&>().reserve(m_out.size());  // grown once: its keys are never copied
     for (const auto& key : computationInputKeys()) {
       const auto it = m_out.find(key);
       if (it != m_out.end()) out[key] = std::move(*it);

@@ -11,6 +11,8 @@
 // that need no escaping are copied straight in, as the serializer would write them.
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -145,6 +147,10 @@ class JsonTextWriter {
   // write it as it is.
   static bool isPlain(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
+      if (i + 8 <= text.size() && plainAsciiWord(text.data() + i)) {
+        i += 8;
+        continue;
+      }
       const auto byte = static_cast<unsigned char>(text[i]);
       if (byte < 0x80) {
         if (byte < 0x20 || byte == '"' || byte == '\\') return false;
@@ -156,6 +162,16 @@ class JsonTextWriter {
       i += length;
     }
     return true;
+  }
+
+  // Whether eight bytes are all printable ASCII other than '"' and '\\', tested at once.
+  static bool plainAsciiWord(const char* bytes) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    std::uint64_t word;
+    std::memcpy(&word, bytes, sizeof word);
+    const auto hasZeroByte = [](std::uint64_t v) { return ((v - kOnes) & ~v & kHighs) != 0; };
+    const bool control = ((word - kOnes * 0x20) & ~word & kHighs) != 0;  // a byte below 0x20
+    return (word & kHighs) == 0 && !control && !hasZeroByte(word ^ (kOnes * '"')) && !hasZeroByte(word ^ (kOnes * '\\'));
   }
 
   // A key of the record: the listed keys are plain names, written as they are; any other goes

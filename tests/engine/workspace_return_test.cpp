@@ -99,6 +99,12 @@ TEST(WorkspaceReturn, TextWritesAwkwardValuesAsTheTreeDoes) {
         {"X-" + std::to_string(++n), "a \"quoted\" line\nwith \\ and \x01 and caf\xc3\xa9", value});
   }
   awkward.federal.lineItems.push_back({"bad", "invalid UTF-8 \xff\xfe", 1});
+  // Each byte that needs escaping or checking, at every place of the eight-byte steps.
+  for (const std::string odd : {"\"", "\\", "\x01", "\x1f", " ", "\x7f", "\xc3\xa9", "\xe2\x80\x94", "\xff", "\xc3"}) {
+    for (std::size_t at = 0; at < 17; ++at) {
+      awkward.federal.lineItems.push_back({"W-" + std::to_string(at), std::string(at, 'a') + odd + std::string(9, 'b'), 1});
+    }
+  }
   awkward.federal.totalTax = nan;
   awkward.residentState = "SC";
   awkward.unreadable.push_back({kUnreadableDocumentNote, "income/w2s.json could not be read", Json{{"file", "income/w2s.json"}}});

@@ -1,5 +1,7 @@
 #include "frame/workspace_store.h"
 
+#include <dirent.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -162,17 +164,21 @@ Result<std::vector<std::string>> WorkspaceStore::listDocuments(const std::string
   const auto path = documentFolderPath(folder);
   if (!path) return R::failure(path.error());
   std::vector<std::string> names;
-  std::error_code ec;
-  fs::directory_iterator it(*path, ec);
-  if (ec) return R::success({});
-  for (const auto end = fs::directory_iterator(); it != end; it.increment(ec)) {
-    if (ec) return R::success({});
-    const std::string entry = it->path().filename().string();
-    if (!endsWith(entry, ".json")) continue;
-    std::string record = entry;
+  DIR* folderStream = ::opendir(path->c_str());
+  if (!folderStream) return R::success({});
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folderStream);
+    if (!entry) break;
+    const std::string_view name = entry->d_name;
+    if (!endsWith(name, ".json")) continue;
+    std::string record(name);
     record.erase(record.find(".json"), 5);
     names.push_back(std::move(record));
   }
+  const bool failed = errno != 0;  // a folder that could not be read to its end lists nothing
+  ::closedir(folderStream);
+  if (failed) return R::success({});
   return R::success(std::move(names));
 }
 

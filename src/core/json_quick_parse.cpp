@@ -79,7 +79,6 @@ bool QuickJsonCursor::readObject(Json& out, int depth) {
     return true;
   };
   while (true) {
-    if (m_at == m_end || *m_at != '"') return false;
     std::string key;
     if (!readString(key)) return false;
     skipBlanks();

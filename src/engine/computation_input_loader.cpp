@@ -1275,18 +1275,12 @@ class Assembler {
   void assemble1099B() {
     const auto& document = m_broker;
     if (!document || !isBrokerList(*document)) return;
-    // One sale saved on its own (the entry screen's single form) is a list of one.
-    const Json* transactions = field(*document, "transactions");
-    const bool single = !document->is_array() && !transactions;
-    const Json* list = document->is_array() ? &*document : transactions ? transactions : &*document;
-    if (!single && !list->is_array()) return;
     Json out = Json::array();
-    for (std::size_t i = 0; i < (single ? 1 : list->size()); ++i) {
-      const Json& row = single ? *list : (*list)[i];
-      if (!row.is_object()) continue;
+    const auto addSale = [&](const Json& row) {
+      if (!row.is_object()) return;
       const double proceeds = number(field(row, "proceeds"));
       const double costBasis = number(field(row, "costBasis"));
-      if (!(proceeds > 0 || costBasis > 0)) continue;
+      if (!(proceeds > 0 || costBasis > 0)) return;
       Json entry = Json::object();
       entry.get_ref<Json::object_t&>().reserve(12);
       if (auto payer = nonEmptyText(field(row, "payer"))) entry["payer"] = *payer;
@@ -1304,6 +1298,15 @@ class Assembler {
       entry["covered"] = !(covered && covered->is_boolean() && !covered->get<bool>()) && !flag(field(row, "basisNotReported"));
       putOptional(entry, "federalWithholding", optionalNumber(field(row, "federalWithholding")));
       out.push_back(std::move(entry));
+    };
+    // A list of sales, a list under "transactions", or one sale saved on its own (the entry
+    // screen's single form).
+    const Json* transactions = field(*document, "transactions");
+    const Json* list = document->is_array() ? &*document : transactions;
+    if (list) {
+      for (const Json& row : *list) addSale(row);
+    } else {
+      addSale(*document);
     }
     if (!out.empty()) m_out["form1099BTransactions"] = std::move(out);
   }

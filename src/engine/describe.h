@@ -58,6 +58,20 @@ struct OwnDescription {
   }
 };
 
+// The common case of the number rules, shared by the readers: the value when it is a finite
+// number within its range (and whole, for an integer), nothing when a rule's message is due.
+inline std::optional<double> fittingNumber(const Json& value, Range range) {
+  if (!value.is_number()) return std::nullopt;
+  const double number = value.get<double>();
+  if (!std::isfinite(number) || !check::within(number, range)) return std::nullopt;
+  return number;
+}
+inline std::optional<double> fittingInteger(const Json& value, Range range) {
+  const auto number = fittingNumber(value, range);
+  if (!number || *number != std::floor(*number)) return std::nullopt;
+  return number;
+}
+
 class JsonReader {
  public:
   JsonReader(const Json& object, std::string path) : m_object(object), m_root(std::move(path)) {
@@ -201,12 +215,12 @@ class JsonReader {
     if (index < 64) {
       m_seenMask |= std::uint64_t{1} << index;
     } else {
-      m_seenBeyondMask.push_back(index);
+      m_seenPast64.push_back(index);
     }
   }
   bool seen(std::size_t index) const {
     if (index < 64) return (m_seenMask >> index) & 1U;
-    return std::find(m_seenBeyondMask.begin(), m_seenBeyondMask.end(), index) != m_seenBeyondMask.end();
+    return std::find(m_seenPast64.begin(), m_seenPast64.end(), index) != m_seenPast64.end();
   }
   const Json& need(std::string_view key) {
     const Json* value = get(key);
@@ -216,18 +230,12 @@ class JsonReader {
 
   // Each reader takes the common case first and leaves the message to the checks.
   double numberAt(const Json& value, std::string_view key, Range range) const {
-    if (value.is_number()) {
-      const double number = value.get<double>();
-      if (std::isfinite(number) && check::within(number, range)) return number;
-    }
+    if (const auto number = fittingNumber(value, range)) return *number;
     const std::string path = at(key);
     return check::inRange(check::number(value, path), path, range);
   }
   double integerAt(const Json& value, std::string_view key, Range range) const {
-    if (value.is_number()) {
-      const double number = value.get<double>();
-      if (std::isfinite(number) && number == std::floor(number) && check::within(number, range)) return number;
-    }
+    if (const auto number = fittingInteger(value, range)) return *number;
     const std::string path = at(key);
     return check::inRange(check::integer(value, path), path, range);
   }
@@ -265,7 +273,7 @@ class JsonReader {
   std::size_t m_row = kNoRow;
   std::size_t m_next = 0;  // the position after the member read last
   std::uint64_t m_seenMask = 0;
-  std::vector<std::size_t> m_seenBeyondMask;
+  std::vector<std::size_t> m_seenPast64;
 };
 
 class JsonWriter {

@@ -6,7 +6,6 @@
 // — and the caller then reads the text the ordinary way (parseJson and JsonReader), which finds
 // the same record or says what is wrong. A record it does read is the one JsonReader reads.
 
-#include <cmath>
 #include <limits>
 #include <optional>
 #include <string>
@@ -202,16 +201,14 @@ class InOrderTextReader {
 
   // The same rules as JsonReader's; what they refuse is left to it, for its message.
   static double numberOf(const Json& value, Range range) {
-    if (!value.is_number()) giveUp();
-    const double number = value.get<double>();
-    if (!std::isfinite(number) || !check::within(number, range)) giveUp();
-    return number;
+    const auto number = fittingNumber(value, range);
+    if (!number) giveUp();
+    return *number;
   }
   static int integerOf(const Json& value, Range range) {
-    const double number = numberOf(value, range);
-    if (number != std::floor(number) || number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())
-      giveUp();
-    return static_cast<int>(number);
+    const auto number = fittingInteger(value, range);
+    if (!number || *number < std::numeric_limits<int>::min() || *number > std::numeric_limits<int>::max()) giveUp();
+    return static_cast<int>(*number);
   }
   static std::string textOf(const Json& value) {
     if (!value.is_string()) giveUp();
